@@ -91,7 +91,9 @@ inline constexpr bool is_topic_anchor(uint8_t code, uint8_t operand) {
 inline constexpr uint8_t glyph_ref_first(int index) {
     return static_cast<uint8_t>(first_glyph_lead + index / 256);
 }
-inline constexpr uint8_t glyph_ref_second(int index) { return static_cast<uint8_t>(index % 256); }
+inline constexpr uint8_t glyph_ref_second(int index) {
+    return static_cast<uint8_t>(index % 256);
+}
 inline constexpr int glyph_index(uint8_t first, uint8_t second) {
     return (first - first_glyph_lead) * 256 + second;
 }
@@ -99,9 +101,12 @@ inline constexpr int glyph_index(uint8_t first, uint8_t second) {
 // Columns an item takes on its line (skip tokens their operand).
 inline constexpr int item_columns(uint8_t first, uint8_t second) {
     switch (item_kind(first)) {
-    case ItemKind::font_char: return 1;
-    case ItemKind::glyph_ref: return 2;
-    case ItemKind::token: return first == token_skip ? second : 0;
+    case ItemKind::font_char:
+        return 1;
+    case ItemKind::glyph_ref:
+        return 2;
+    case ItemKind::token:
+        return first == token_skip ? second : 0;
     }
     return 0;
 }

@@ -12,8 +12,7 @@ struct FarPointer {
 };
 
 inline constexpr FarPointer to_far_pointer(uint32_t position) {
-    return FarPointer{static_cast<uint16_t>(position & 0x0F),
-                      static_cast<uint16_t>(position >> 4)};
+    return FarPointer{static_cast<uint16_t>(position & 0x0F), static_cast<uint16_t>(position >> 4)};
 }
 
 inline constexpr uint32_t position_of(FarPointer p) {
