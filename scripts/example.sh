@@ -7,6 +7,6 @@ cmake -S . -B build -G Ninja
 cmake --build build
 mkdir -p out
 cd examples
-yes y | ../build/compiler/quillex tour.txt ../out/tour.exe
+yes y | ../build/bin/quillex tour.txt "..\\out\\tour.exe"
 echo
 echo "Generated program: out/tour.exe"
