@@ -1,0 +1,131 @@
+// Console helpers on standard input and output.
+#include "common/console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace quill {
+
+namespace {
+
+constexpr int screen_columns = 80;
+int cursor_column = 0;
+
+void track(char c) {
+    if (c == '\r') {
+        cursor_column = 0;
+    } else if (c == '\b') {
+        if (cursor_column > 0) --cursor_column;
+    } else if (c != '\n' && c != '\a') {
+        cursor_column = (cursor_column + 1) % screen_columns;
+    }
+}
+
+// Reads one byte; false at the end of input or on an error.
+bool read_byte(unsigned char& byte) {
+    for (;;) {
+        ssize_t n = read(STDIN_FILENO, &byte, 1);
+        if (n == 1) return true;
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+bool byte_waiting(int milliseconds) {
+    pollfd waiting{STDIN_FILENO, POLLIN, 0};
+    return poll(&waiting, 1, milliseconds) > 0 && (waiting.revents & POLLIN);
+}
+
+int read_terminal_key() {
+    termios saved;
+    tcgetattr(STDIN_FILENO, &saved);
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char byte = 0;
+    int key = key_escape;
+    if (read_byte(byte)) {
+        key = byte;
+        if (byte == key_escape && byte_waiting(50)) {
+            // An escape sequence: swallow what the terminal sent with it.
+            while (byte_waiting(10) && read_byte(byte)) {
+            }
+            key = key_other;
+        }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return key;
+}
+
+} // namespace
+
+void print_bytes(const char* bytes, size_t size) {
+    std::fwrite(bytes, 1, size, stdout);
+    std::fflush(stdout);
+    for (size_t i = 0; i < size; ++i)
+        track(bytes[i]);
+}
+
+void print_message(const char* text) {
+    print_bytes(text, std::strlen(text));
+}
+
+int console_column() {
+    return cursor_column;
+}
+
+void reset_console_column() {
+    cursor_column = 0;
+}
+
+void move_to_column(int column) {
+    char blanks[screen_columns];
+    int count = column - cursor_column;
+    if (count <= 0) return;
+    std::memset(blanks, ' ', static_cast<size_t>(count));
+    print_bytes(blanks, static_cast<size_t>(count));
+}
+
+int read_key() {
+    if (isatty(STDIN_FILENO)) return read_terminal_key();
+    unsigned char byte = 0;
+    return read_byte(byte) ? byte : key_escape;
+}
+
+char ask_yes_no(const char* prompt) {
+    print_message(prompt);
+    for (;;) {
+        int key = read_key();
+        if (key == key_escape) key = 'n';
+        if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
+        if (key == 'y' || key == 'n') {
+            char answer = static_cast<char>(key);
+            print_bytes(&answer, 1);
+            return answer;
+        }
+    }
+}
+
+void spin_step(Spinner& spinner) {
+    print_message(spinner.texts[spinner.index]);
+    spinner.index = (spinner.index + 1) % 4;
+}
+
+void show_progress(const char* name, const char* status) {
+    char clear_line[80];
+    clear_line[0] = '\r';
+    std::memset(clear_line + 1, ' ', 78);
+    clear_line[79] = '\r';
+    print_bytes(clear_line, sizeof clear_line);
+    print_message(name);
+    move_to_column(40);
+    print_message(status);
+}
+
+} // namespace quill

@@ -1,0 +1,214 @@
+// The host layer on a POSIX system.
+#include "common/host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quill {
+
+CommandTail command_tail_from(const std::string& joined) {
+    CommandTail tail;
+    size_t length = joined.size() < 127 ? joined.size() : 127;
+    std::memcpy(tail.text, joined.data(), length);
+    tail.text[length] = '\r';
+    tail.length = static_cast<int>(length);
+    return tail;
+}
+
+CommandTail command_tail_of(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+        if (joined.size() > 127) break;
+    }
+    return command_tail_from(joined);
+}
+
+std::string own_program_path() {
+    std::string path(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return {};
+    path.resize(static_cast<size_t>(length));
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+namespace {
+
+bool path_exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `directory` whose name equals `name` without regard to case,
+// or `name` itself when there is none.
+std::string match_component(const std::string& directory, const std::string& name) {
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return name;
+    std::string found = name;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
+std::string host_path_of(const char* dos_name) {
+    std::string name = dos_name;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')))
+        name.erase(0, 2);
+    for (char& c : name)
+        if (c == '\\') c = '/';
+
+    std::string path;
+    size_t at = 0;
+    if (!name.empty() && name[0] == '/') {
+        path = "/";
+        at = 1;
+    }
+    while (at <= name.size()) {
+        size_t end = name.find('/', at);
+        if (end == std::string::npos) end = name.size();
+        std::string component = name.substr(at, end - at);
+        if (!component.empty()) {
+            std::string exact = path + component;
+            if (component != "." && component != ".." && !path_exists(exact))
+                component = match_component(path, component);
+            path += component;
+        }
+        if (end < name.size()) path += '/';
+        at = end + 1;
+    }
+    return path;
+}
+
+namespace {
+
+int descriptor_of(HostFile file) {
+    return file - 1;
+}
+HostFile file_of(int descriptor) {
+    return descriptor < 0 ? no_file : descriptor + 1;
+}
+
+} // namespace
+
+bool normal_file_exists(const char* dos_name) {
+    struct stat info;
+    return stat(host_path_of(dos_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+HostFile open_for_reading(const char* dos_name) {
+    std::string path = host_path_of(dos_name);
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return no_file;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        return no_file;
+    }
+    return file_of(descriptor);
+}
+
+HostFile create_file(const char* dos_name) {
+    std::string path = host_path_of(dos_name);
+    return file_of(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+int64_t read_file(HostFile file, void* buffer, size_t size) {
+    if (file == no_file) return -1;
+    size_t got = 0;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (got < size) {
+        ssize_t n = read(descriptor_of(file), bytes + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(got);
+}
+
+bool write_file(HostFile file, const void* bytes, size_t size) {
+    if (file == no_file) return false;
+    size_t written = 0;
+    auto* data = static_cast<const uint8_t*>(bytes);
+    while (written < size) {
+        ssize_t n = write(descriptor_of(file), data + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int64_t seek_file(HostFile file, int64_t offset, SeekFrom from) {
+    if (file == no_file) return -1;
+    int whence = from == SeekFrom::start     ? SEEK_SET
+                 : from == SeekFrom::current ? SEEK_CUR
+                                             : SEEK_END;
+    off_t position = lseek(descriptor_of(file), static_cast<off_t>(offset), whence);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+void close_file(HostFile& file) {
+    if (file != no_file) close(descriptor_of(file));
+    file = no_file;
+}
+
+bool delete_file(const char* dos_name) {
+    return unlink(host_path_of(dos_name).c_str()) == 0;
+}
+
+bool clear_attributes(const char* dos_name) {
+    std::string path = host_path_of(dos_name);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    return chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
+}
+
+int run_child_program(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return -1;
+    std::fflush(stdout);
+    std::string program = host_path_of(arguments[0].c_str());
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    // posix_spawn reports a failed exec as exit code 127 on some systems.
+    if (!WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void end_process(int code) {
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+} // namespace quill
