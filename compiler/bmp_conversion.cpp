@@ -1,0 +1,67 @@
+#include "compiler/bmp_conversion.h"
+
+namespace quill {
+
+namespace {
+
+constexpr size_t field_pixel_offset = 0x0A;
+constexpr size_t field_width = 0x12;
+constexpr size_t field_height = 0x16;
+constexpr size_t field_bits = 0x1C;
+constexpr size_t field_compression = 0x1E;
+constexpr size_t header_end = 0x22;
+
+uint32_t word_at(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0] | at[1] << 8);
+}
+int32_t long_at(const uint8_t* at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                                static_cast<uint32_t>(at[2]) << 16 |
+                                static_cast<uint32_t>(at[3]) << 24);
+}
+
+} // namespace
+
+uint8_t ega_colour_of(uint8_t index) {
+    return static_cast<uint8_t>((index & 0x0A) | (index & 1) << 2 | (index & 4) >> 2);
+}
+
+BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& block_size) {
+    block_size = 0;
+    if (size < 2 || file[0] != 'B' || file[1] != 'M') return BmpResult::invalid;
+    if (size < header_end) return BmpResult::invalid;
+    if (file[field_compression] != 0) return BmpResult::compressed;
+    if (file[field_bits] != 4) return BmpResult::not_16_colours;
+    // The conversion needs bottom-up rows and sizes that fit the block's words.
+    int32_t width = long_at(file + field_width);
+    int32_t height = long_at(file + field_height);
+    if (width <= 0 || width > 0xFFFF || height <= 0 || height > 0xFFFF) return BmpResult::invalid;
+
+    uint8_t table[256];
+    for (int b = 0; b < 256; ++b)
+        table[b] = static_cast<uint8_t>(ega_colour_of(static_cast<uint8_t>(b >> 4)) << 4 |
+                                        ega_colour_of(static_cast<uint8_t>(b & 0x0F)));
+
+    size_t row_bytes = (static_cast<size_t>(width) + 1) / 2;
+    size_t source_row = (row_bytes + 3) / 4 * 4;
+    size_t source = word_at(file + field_pixel_offset);
+    size_t used = 4;
+    uint32_t rows = 0;
+    for (uint32_t row = 0; row < static_cast<uint32_t>(height); ++row) {
+        if (used > picture_block_limit - row_bytes) break;
+        if (source > size || size - source < row_bytes) break;
+        for (size_t i = 0; i < row_bytes; ++i)
+            block[used + i] = table[file[source + i]];
+        used += row_bytes;
+        source += source_row;
+        ++rows;
+    }
+    block[0] = static_cast<uint8_t>(width);
+    block[1] = static_cast<uint8_t>(width >> 8);
+    block[2] = static_cast<uint8_t>(rows);
+    block[3] = static_cast<uint8_t>(rows >> 8);
+    block_size = used;
+    return BmpResult::ok;
+}
+
+} // namespace quill

@@ -1,0 +1,128 @@
+#include "compiler/driver.h"
+
+#include "common/console.h"
+#include "common/dos_name.h"
+#include "common/far_pointer.h"
+#include "compiler/command_line.h"
+#include "compiler/compile_pass.h"
+#include "compiler/embedded_data.h"
+#include "compiler/exit_routine.h"
+#include "compiler/extractor_information.h"
+#include "compiler/glyph_block.h"
+#include "compiler/launch.h"
+#include "compiler/messages.h"
+#include "compiler/output_writer.h"
+#include "compiler/picture_step.h"
+#include "compiler/program_header.h"
+#include "compiler/user_help.h"
+
+#include <cstring>
+#include <memory>
+
+namespace quill {
+
+namespace {
+
+const char* const spinner_texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
+
+struct PassContext {
+    RunState* state;
+    Spinner spinner;
+};
+
+size_t read_source(void* context, uint8_t* buffer, size_t size) {
+    RunState& s = *static_cast<PassContext*>(context)->state;
+    int64_t got = read_file(s.source, buffer, size);
+    if (got < 0) fail_and_exit(s, s.text_file + " read error.");
+    return static_cast<size_t>(got);
+}
+
+void write_output(void* context, const uint8_t* bytes, size_t size) {
+    append_output(*static_cast<PassContext*>(context)->state, bytes, size);
+}
+
+void pass_spin_step(void* context) {
+    spin_step(static_cast<PassContext*>(context)->spinner);
+}
+
+[[noreturn]] void fail_on_source(void* context, const char* message) {
+    RunState& s = *static_cast<PassContext*>(context)->state;
+    fail_and_exit(s, s.text_file + message);
+}
+
+void print_banner() {
+    std::string banner = std::string(maker_notice) + "  " + rights_notice + "\r\n\n";
+    print_message(banner.c_str());
+}
+
+void read_command_line(RunState& s, int argc, char** argv) {
+    CommandLine line = parse_command_line(command_tail_of(argc, argv));
+    if (line.show_usage) fail_and_exit(s, usage_text);
+    s.text_file = line.text_file;
+    s.exe_file = line.exe_file;
+    s.options = line.options;
+    if (s.options.print) s.viewer[print_enabled_offset] = 1;
+}
+
+void open_files(RunState& s) {
+    if (!normal_file_exists(s.text_file.c_str())) fail_and_exit(s, s.text_file + " isn't exist.");
+    if (normal_file_exists(s.exe_file.c_str())) {
+        std::string question = "\r" + s.exe_file + " has exist, overwrite(y/n)? ";
+        if (ask_yes_no(question.c_str()) == 'n') fail_and_exit(s, "\n\r");
+        print_message("\n\r\n\r");
+        clear_attributes(s.exe_file.c_str());
+    }
+    s.source = open_for_reading(s.text_file.c_str());
+    if (s.source == no_file) fail_and_exit(s, s.text_file + " open error.");
+    s.output = create_file(s.exe_file.c_str());
+    if (s.output == no_file) fail_and_exit(s, s.exe_file + " creat error.");
+    // From here on a failure leaves no half-written program behind.
+    s.delete_on_exit = true;
+    write_image(s);
+    s.output_position = document_start_position;
+}
+
+void compile_document(RunState& s) {
+    PassContext context{&s, Spinner{spinner_texts, 0}};
+    CompileIo io;
+    io.context = &context;
+    io.read_source = read_source;
+    io.write_output = write_output;
+    io.spin_step = pass_spin_step;
+    io.fail_on_source = fail_on_source;
+    compile_source(io, s.glyphs, s.pictures, s.viewer);
+}
+
+} // namespace
+
+void run_compiler(int argc, char** argv) {
+    // Two 64 KB work blocks live in the run state; keep it off the stack.
+    static auto state = std::make_unique<RunState>();
+    RunState& s = *state;
+    s.own_path = own_program_path();
+    lower_case_dos(s.own_path);
+    std::memcpy(s.viewer, viewer_image_template(), viewer_size);
+    make_header_template(s.header);
+
+    print_banner();
+    read_command_line(s, argc, argv);
+    open_files(s);
+    load_interface_glyphs(s);
+
+    compile_document(s);
+    write_glyph_block(s);
+    close_file(s.source);
+    write_pictures(s);
+    save_extractor_information(s);
+    finish_header(s);
+    close_file(s.output);
+    s.delete_on_exit = false;
+    std::string summary = s.text_file + " -> " + s.exe_file + "\n\r";
+    print_message(summary.c_str());
+
+    compress_program(s);
+    launch_program(s);
+    end_run(s, "\n\r", exit_success);
+}
+
+} // namespace quill

@@ -1,0 +1,21 @@
+// The compiler's one way out, for failures and the normal end alike.
+#pragma once
+
+#include "compiler/run_state.h"
+
+#include <string>
+
+namespace quill {
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 255;
+
+// Prints the text, closes the open files, deletes the unfinished generated
+// program when delete_on_exit is set, and ends the process with the code.
+[[noreturn]] void end_run(RunState& s, const std::string& text, int code);
+
+[[noreturn]] inline void fail_and_exit(RunState& s, const std::string& text) {
+    end_run(s, text, exit_failure);
+}
+
+} // namespace quill

@@ -1,0 +1,86 @@
+#include "compiler/program_header.h"
+
+#include "common/console.h"
+#include "compiler/exit_routine.h"
+#include "compiler/messages.h"
+
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+void put_word(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+constexpr uint32_t relocation_count = 8;
+constexpr uint32_t relocation_table = 0x22;
+constexpr uint32_t header_text = 0x42;
+constexpr uint32_t header_text_end = 0x89;
+constexpr uint8_t end_of_text = 0x1A;
+constexpr uint8_t no_operation = 0x90;
+
+} // namespace
+
+void make_header_template(uint8_t* header) {
+    std::memset(header, 0, header_size);
+    header[0] = 'M';
+    header[1] = 'Z';
+    put_word(header + 0x06, relocation_count);
+    put_word(header + header_paragraphs, 0x20);
+    put_word(header + 0x0A, 1);      // minimum extra paragraphs
+    put_word(header + 0x0C, 1);      // maximum extra paragraphs
+    put_word(header + 0x0E, 0xFFF0); // SS: the program prefix
+    put_word(header + 0x10, 0x0100); // SP: top of the program prefix
+    put_word(header + 0x14, viewer_entry_offset);
+    put_word(header + 0x18, relocation_table);
+    const uint8_t linker_mark[6] = {0x01, 0x00, 0xFB, 0x20, 0x72, 0x6A};
+    std::memcpy(header + 0x1C, linker_mark, sizeof linker_mark);
+    // The segment words of the eight far pointers.
+    for (uint32_t i = 0; i < relocation_count; ++i)
+        put_word(header + relocation_table + 4 * i, 4 * i + 2);
+
+    uint8_t* text = header + header_text;
+    *text++ = '\r';
+    std::memcpy(text, maker_notice, sizeof maker_notice - 1);
+    text += sizeof maker_notice - 1;
+    *text++ = '\r';
+    *text++ = '\n';
+    std::memcpy(text, rights_notice, sizeof rights_notice - 1);
+    text += sizeof rights_notice - 1;
+    header[header_text_end] = end_of_text;
+    header[header_info_flag] = 0;
+    header[header_format_version] = format_version;
+    std::memcpy(header + header_signature, program_signature, sizeof program_signature);
+}
+
+static_assert(0x42 + 1 + 48 + 2 + 20 == 0x89);
+
+void set_header_lengths(uint8_t* header, uint32_t total) {
+    uint32_t remainder = total % 512;
+    put_word(header + header_last_page_bytes, remainder);
+    put_word(header + header_page_count, total / 512 + (remainder != 0 ? 1 : 0));
+    put_word(header + header_paragraphs, header_size / 16);
+}
+
+void write_image(RunState& s) {
+    if (seek_file(s.output, 0, SeekFrom::start) != 0 ||
+        !write_file(s.output, s.header, header_size) ||
+        !write_file(s.output, s.viewer, viewer_size))
+        fail_and_exit(s, s.exe_file + " write error.");
+}
+
+void finish_header(RunState& s) {
+    set_header_lengths(s.header, s.output_position + header_size);
+    if (s.options.self_export) {
+        print_message("\rMaking a Self-UNQUILL file ... \r\n\r\n");
+    } else {
+        s.viewer[exit_line_offset] = '$';
+        std::memset(s.viewer + export_call_offset, no_operation, export_call_length);
+    }
+    write_image(s);
+}
+
+} // namespace quill
