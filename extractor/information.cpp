@@ -1,0 +1,186 @@
+#include "extractor/information.h"
+
+#include "common/program_layout.h"
+
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+// Viewer bytes that older viewers held the colour mask in, and the self-export
+// site by which version 4 programs tell that the information is withheld.
+constexpr uint32_t version2_colour_byte = 0xFBA;
+constexpr uint32_t version3_colour_byte = 0x112D;
+constexpr uint32_t version4_colour_byte = 0x11C4;
+constexpr uint32_t version5_colour_byte = 0x11BF;
+constexpr uint32_t version4_export_site = 0x45F;
+constexpr uint8_t no_operation = 0x90;
+
+// Bytes before the viewer image (counted back from it).
+constexpr uint32_t old_format_mark_back = 9;
+constexpr uint32_t info_flag_back = 6;
+constexpr uint32_t version_back = 5;
+constexpr uint32_t signature_back = 4;
+constexpr uint32_t appended_signature_at = 4;
+
+uint16_t word_at(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+
+bool has_signature(const uint8_t* at) {
+    return std::memcmp(at, program_signature, sizeof program_signature) == 0;
+}
+
+// Start of an appended block: the MZ image size from the header's page fields.
+uint32_t mz_image_size(const uint8_t* header) {
+    uint32_t last_page = word_at(header + header_last_page_bytes);
+    uint32_t pages = word_at(header + header_page_count);
+    if (last_page == 0) return pages * 512;
+    if (pages == 0) return 0;
+    return (pages - 1) * 512 + last_page;
+}
+
+} // namespace
+
+ReadFailure examine_program(ProgramInput& input, ProgramInformation& info) {
+    uint8_t* buffer = info.read_buffer.data();
+    int64_t got = read_program(input, buffer, first_read_size);
+    if (got < 0) return ReadFailure::read_error;
+    info.file_size = program_size(input);
+    if (info.file_size < 0) return ReadFailure::read_error;
+    size_t read = static_cast<size_t>(got);
+    if (read < header_paragraphs + 2) return ReadFailure::read_error;
+
+    uint32_t h = static_cast<uint32_t>(word_at(buffer + header_paragraphs)) * 16;
+    info.header_bytes = h;
+    if (h > read) {
+        // Either the header runs past the end of the file, or it is far larger
+        // than any generated program's.
+        return h > info.file_size ? ReadFailure::read_error : ReadFailure::not_generated;
+    }
+    if (h < old_format_mark_back || !has_signature(buffer + h - signature_back))
+        return ReadFailure::not_generated;
+
+    const uint8_t* viewer = buffer + h;
+    size_t viewer_read = read - h;
+    auto viewer_byte_read = [&](uint32_t offset) { return offset < viewer_read; };
+
+    uint32_t colour_byte = 0;
+    bool flag_decides = false;
+    if (buffer[h - old_format_mark_back] == 2) {
+        info.version = 2;
+        info.place = InformationPlace::appended;
+        colour_byte = version2_colour_byte;
+    } else {
+        info.version = buffer[h - version_back];
+        switch (info.version) {
+        case 3:
+            info.place = InformationPlace::appended;
+            colour_byte = version3_colour_byte;
+            break;
+        case 4:
+            if (!viewer_byte_read(version4_export_site + 1)) return ReadFailure::read_error;
+            info.place = viewer[version4_export_site] == no_operation &&
+                                 viewer[version4_export_site + 1] == no_operation
+                             ? InformationPlace::absent
+                             : InformationPlace::in_program;
+            colour_byte = version4_colour_byte;
+            break;
+        case 5:
+            flag_decides = true;
+            colour_byte = version5_colour_byte;
+            break;
+        case 6:
+            flag_decides = true;
+            break;
+        default:
+            return ReadFailure::higher_version;
+        }
+    }
+    if (flag_decides)
+        info.place = buffer[h - info_flag_back] != 0 ? InformationPlace::in_program
+                                                     : InformationPlace::absent;
+
+    if (!viewer_byte_read(slot_document_start + 1)) return ReadFailure::read_error;
+    info.document_offset = h + word_at(viewer + slot_document_start);
+    if (info.document_offset >= info.file_size) return ReadFailure::read_error;
+
+    if (info.place != InformationPlace::absent) {
+        if (info.version == 6) {
+            if (!viewer_byte_read(slot_glyph_codes + 3)) return ReadFailure::read_error;
+            info.candidate_colour_mask = 0;
+        } else {
+            if (!viewer_byte_read(colour_byte)) return ReadFailure::read_error;
+            info.candidate_colour_mask = viewer[colour_byte];
+        }
+    }
+    if (info.place == InformationPlace::appended) info.image_size = mz_image_size(buffer);
+    return ReadFailure::none;
+}
+
+bool read_at(ProgramInput& input, const ProgramInformation& info, FarPointer where,
+             void* destination, size_t count, size_t& got) {
+    got = 0;
+    uint64_t position = static_cast<uint64_t>(info.header_bytes) + position_of(where);
+    if (position > static_cast<uint64_t>(info.file_size)) return false;
+    if (!seek_program(input, position)) return false;
+    int64_t read = read_program(input, destination, count);
+    if (read < 0) return false;
+    got = static_cast<size_t>(read);
+    return true;
+}
+
+ReadFailure load_program_information(ProgramInput& input, ProgramInformation& info) {
+    const uint8_t* viewer = info.read_buffer.data() + info.header_bytes;
+    FarPointer table = read_far_pointer(viewer + slot_picture_table);
+    FarPointer codes = read_far_pointer(viewer + slot_glyph_codes);
+    info.picture_table.fill(0);
+    if (!read_at(input, info, table, info.picture_table.data(), picture_table_size,
+                 info.picture_table_bytes))
+        return ReadFailure::pointer_error;
+    size_t code_bytes = 0;
+    if (!read_at(input, info, codes, info.read_buffer.data() + signature_block_size,
+                 2 * glyph_code_entries, code_bytes))
+        return ReadFailure::pointer_error;
+    info.glyph_count = code_bytes / 2;
+    info.colour_mask = info.candidate_colour_mask;
+    info.picture_table_loaded = true;
+    info.info_present = true;
+    return ReadFailure::none;
+}
+
+ReadFailure search_appended_information(ProgramInput& input, ProgramInformation& info) {
+    if (info.image_size == 0 || info.image_size >= info.file_size) return ReadFailure::none;
+    if (!seek_program(input, info.image_size)) return ReadFailure::read_error;
+    int64_t got = read_program(input, info.read_buffer.data(), appended_read_size);
+    if (got < 0) return ReadFailure::read_error;
+    size_t read = static_cast<size_t>(got);
+    if (read < appended_signature_at + sizeof program_signature ||
+        !has_signature(info.read_buffer.data() + appended_signature_at))
+        return ReadFailure::none;
+    info.glyph_count = read > signature_block_size ? (read - signature_block_size) / 2 : 0;
+    info.colour_mask = info.candidate_colour_mask;
+    info.info_present = true;
+    return ReadFailure::none;
+}
+
+ReadFailure seek_to_document(ProgramInput& input, const ProgramInformation& info) {
+    return seek_program(input, info.document_offset) ? ReadFailure::none : ReadFailure::read_error;
+}
+
+bool glyph_code_of(const ProgramInformation& info, size_t index, uint16_t& code) {
+    if (!info.info_present || index >= info.glyph_count) return false;
+    const uint8_t* entry = info.read_buffer.data() + signature_block_size + 2 * index;
+    code = word_at(entry);
+    return true;
+}
+
+bool picture_position(const ProgramInformation& info, size_t k, uint64_t& position) {
+    if (!info.picture_table_loaded || 4 * (k + 1) > info.picture_table_bytes) return false;
+    FarPointer entry = read_far_pointer(info.picture_table.data() + 4 * k);
+    position = static_cast<uint64_t>(info.header_bytes) + position_of(entry);
+    return true;
+}
+
+} // namespace quill

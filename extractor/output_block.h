@@ -1,0 +1,36 @@
+// The output work block: bytes of the file being written gather here and go
+// out in large pieces.
+#pragma once
+
+#include "common/host.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quill {
+
+inline constexpr size_t work_block_size = 65536;
+
+// Where flushed bytes go: the open output file, a string (tests), or nowhere
+// (fuzzing).
+struct OutputSink {
+    HostFile file = no_file;
+    std::string* capture = nullptr;
+    bool discard = false;
+};
+
+struct OutputBlock {
+    uint8_t* bytes = nullptr; // work_block_size bytes, owned by the caller
+    size_t filled = 0;
+};
+
+// Writes the filled part to the sink and empties the block; false when the
+// write is refused or short.
+bool flush_output(OutputBlock& block, OutputSink& sink);
+
+// Writes bytes straight to the sink, bypassing the block.
+bool write_to_sink(OutputSink& sink, const uint8_t* bytes, size_t size);
+
+} // namespace quill

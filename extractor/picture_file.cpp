@@ -1,0 +1,109 @@
+#include "extractor/picture_file.h"
+
+#include "common/dos_name.h"
+#include "extractor/number_forms.h"
+#include "extractor/output_block.h"
+
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+constexpr size_t picture_head_size = 4;
+
+// Exchanges bits 0 and 2 of a colour number: the viewer's EGA order and the
+// Windows palette order differ in red and blue. The table is its own inverse.
+constexpr uint8_t colour_map[16] = {0x00, 0x04, 0x02, 0x06, 0x01, 0x05, 0x03, 0x07,
+                                    0x08, 0x0C, 0x0A, 0x0E, 0x09, 0x0D, 0x0B, 0x0F};
+
+// Blue, green, red of the standard 16-colour palette.
+constexpr uint8_t palette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
+    {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0xC0, 0xC0, 0xC0},
+    {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
+    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
+};
+
+void put32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void put16(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint8_t map_byte(uint8_t b) {
+    return static_cast<uint8_t>(colour_map[b >> 4] << 4 | colour_map[b & 0x0F]);
+}
+
+} // namespace
+
+std::string picture_file_name(const std::string& text_file, unsigned k) {
+    char digits[2];
+    put_picture_number(digits, k);
+    return directory_of(text_file) + "qz" + digits[0] + digits[1] + ".bmp";
+}
+
+PictureGeometry picture_geometry(uint32_t width, uint32_t height) {
+    PictureGeometry g;
+    g.width = width;
+    g.height = height;
+    g.row_bytes = (width + 1) / 2;
+    g.fill = g.row_bytes % 4 == 0 ? 0 : 4 - g.row_bytes % 4;
+    return g;
+}
+
+void fill_bmp_header(uint8_t* header, const PictureGeometry& g) {
+    std::memset(header, 0, bmp_header_size);
+    uint32_t image = static_cast<uint32_t>(g.image_size());
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(header + 2, static_cast<uint32_t>(bmp_header_size) + image);
+    put32(header + 10, static_cast<uint32_t>(bmp_header_size));
+    put32(header + 14, 40);
+    put32(header + 18, g.width);
+    put32(header + 22, g.height);
+    put16(header + 26, 1);
+    put16(header + 28, 4);
+    put32(header + 34, image);
+    for (int i = 0; i < 16; ++i)
+        std::memcpy(header + 54 + 4 * i, palette[i], 3);
+}
+
+void convert_rows(const uint8_t* rows, const PictureGeometry& g, uint8_t* out) {
+    for (uint32_t row = 0; row < g.height; ++row) {
+        uint8_t last = 0;
+        for (uint32_t i = 0; i < g.row_bytes; ++i) {
+            last = map_byte(*rows++);
+            *out++ = last;
+        }
+        for (uint32_t i = 0; i < g.fill; ++i)
+            *out++ = last;
+    }
+}
+
+PictureRead read_picture_block(ProgramInput& input, const ProgramInformation& info, unsigned k,
+                               uint8_t* area, PictureGeometry& g) {
+    uint64_t position = 0;
+    if (!picture_position(info, k, position)) return PictureRead::pointer_error;
+    uint64_t file_size = static_cast<uint64_t>(info.file_size);
+    if (position + picture_head_size > file_size || !seek_program(input, position) ||
+        read_program(input, area, picture_head_size) != static_cast<int64_t>(picture_head_size))
+        return PictureRead::pointer_error;
+
+    g = picture_geometry(static_cast<uint32_t>(area[0] | area[1] << 8),
+                         static_cast<uint32_t>(area[2] | area[3] << 8));
+    uint64_t row_data = static_cast<uint64_t>(g.row_bytes) * g.height;
+    if (g.width == 0 || g.height == 0 || picture_head_size + row_data > picture_area_size ||
+        g.image_size() > work_block_size)
+        return PictureRead::invalid;
+    if (position + picture_head_size + row_data > file_size ||
+        read_program(input, area + picture_head_size, row_data) != static_cast<int64_t>(row_data))
+        return PictureRead::pointer_error;
+    return PictureRead::ok;
+}
+
+} // namespace quill

@@ -1,0 +1,71 @@
+// Writing the document's pictures as BMP files beside the text file.
+#include "common/console.h"
+#include "common/dos_name.h"
+#include "extractor/picture_file.h"
+#include "extractor/run_state.h"
+
+#include <string>
+
+namespace quill {
+
+namespace {
+
+void fail_writing(ExtractorRun& run) {
+    run.delete_on_exit = true;
+    print_message(run.names.text_file.c_str());
+    fail_and_exit(run, " write error.");
+}
+
+void write_picture(ExtractorRun& run, const PictureGeometry& g, const uint8_t* rows) {
+    const char* name = run.names.text_file.c_str();
+    show_progress(name, "creating ...   ");
+    run.output_file = create_file(name);
+    if (run.output_file == no_file) fail_and_exit(run, " error.");
+
+    show_progress(name, "uncompiling ...");
+    uint8_t header[bmp_header_size];
+    fill_bmp_header(header, g);
+    OutputBlock block{run.output_block.get()};
+    convert_rows(rows, g, block.bytes);
+    block.filled = static_cast<size_t>(g.image_size());
+
+    show_progress(name, "writing ...    ");
+    OutputSink sink{run.output_file};
+    if (!write_to_sink(sink, header, sizeof header) || !flush_output(block, sink))
+        fail_writing(run);
+    close_file(run.output_file);
+    show_progress(name, "OK.            ");
+}
+
+} // namespace
+
+void write_pictures(ExtractorRun& run) {
+    unsigned highest = run.uncompile.highest_picture;
+    if (highest > 0 && run.info.picture_table_loaded) {
+        std::string text_file = run.names.text_file;
+        uint8_t* area = run.input_window.get() + picture_area_offset;
+        for (unsigned k = 1; k <= highest; ++k) {
+            PictureGeometry g;
+            PictureRead read = read_picture_block(run.input, run.info, k, area, g);
+            if (read == PictureRead::pointer_error) fail_and_exit(run, " error.");
+            run.names.text_file = picture_file_name(text_file, k);
+            const std::string& name = run.names.text_file;
+            if (read == PictureRead::invalid) {
+                print_message((name + " isn't a valid picture.\n\r").c_str());
+                continue;
+            }
+            if (normal_file_exists(name.c_str())) {
+                if (ask_yes_no((name + " has exist, overwrite(y/n)? ").c_str()) == 'n') {
+                    print_message("\n\r");
+                    continue;
+                }
+                clear_attributes(name.c_str());
+            }
+            write_picture(run, g, area + 4);
+            print_message("\n\r");
+        }
+    }
+    close_file(run.input.file);
+}
+
+} // namespace quill

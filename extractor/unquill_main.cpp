@@ -1,0 +1,86 @@
+// unquill: turns a generated program back into a text file, and with /e into
+// a source text with its pictures.
+#include "common/console.h"
+#include "common/host.h"
+#include "extractor/run_state.h"
+
+#include <new>
+#include <string>
+
+namespace quill {
+
+namespace {
+
+const char banner[] = "Unquill V4.00 standard  (C) Quillex authors.\r\n\n";
+const char* const spinner_texts[] = {"- \r", "/ \r", "| \r", "\\ \r"};
+
+void reserve_memory(ExtractorRun& run) {
+    run.input_window.reset(new (std::nothrow) uint8_t[work_block_size]);
+    if (run.input_window) run.output_block.reset(new (std::nothrow) uint8_t[work_block_size]);
+    if (!run.input_window || !run.output_block)
+        fail_and_exit(run, "Has not enough memory(requires 128K).\n\r");
+}
+
+void create_text_file(ExtractorRun& run) {
+    const std::string& text = run.names.text_file;
+    if (normal_file_exists(text.c_str())) {
+        if (ask_yes_no((text + " has exist, overwrite(y/n)? ").c_str()) == 'n')
+            fail_and_exit(run, "\n\r");
+        print_message("\n\r");
+        clear_attributes(text.c_str());
+    }
+    run.output_file = create_file(text.c_str());
+    if (run.output_file == no_file) {
+        print_message(text.c_str());
+        fail_and_exit(run, " creat error.");
+    }
+}
+
+void write_text(ExtractorRun& run) {
+    UncompileState& state = run.uncompile;
+    state.save_commands = run.names.save_commands;
+    state.info_present = run.info.info_present;
+    state.glyph_code_bytes = run.info.read_buffer.data() + signature_block_size;
+    state.glyph_count = run.info.glyph_count;
+    state.colour_mask = run.info.colour_mask;
+    state.spinner = &run.spinner;
+
+    InputWindow window{run.input_window.get()};
+    OutputBlock block{run.output_block.get()};
+    OutputSink sink{run.output_file};
+    switch (uncompile(state, run.input, window, block, sink)) {
+    case UncompileFailure::none:
+        break;
+    case UncompileFailure::read_error:
+        run.delete_on_exit = true;
+        print_message(run.names.exe_file.c_str());
+        fail_and_exit(run, " read error.");
+    case UncompileFailure::write_error:
+        run.delete_on_exit = true;
+        print_message(run.names.text_file.c_str());
+        fail_and_exit(run, " write error.");
+    }
+    close_file(run.output_file);
+}
+
+void run_extractor(ExtractorRun& run, int argc, char** argv) {
+    run.spinner.texts = spinner_texts;
+    print_message(banner);
+    if (!parse_command_line(command_tail_of(argc, argv), run.names)) fail_and_exit(run, usage_text);
+    reserve_memory(run);
+    locate_information(run);
+    create_text_file(run);
+    write_text(run);
+    print_message((run.names.exe_file + " -> " + run.names.text_file + "\n\r\n\r").c_str());
+    write_pictures(run);
+    fail_and_exit(run, "\n\r", exit_success);
+}
+
+} // namespace
+
+} // namespace quill
+
+int main(int argc, char** argv) {
+    static quill::ExtractorRun run;
+    quill::run_extractor(run, argc, argv);
+}
