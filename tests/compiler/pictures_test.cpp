@@ -1,0 +1,120 @@
+// Pictures named by a document: progress lines, failures and the picture table.
+#include "common/far_pointer.h"
+#include "common/program_layout.h"
+#include "compiler/embedded_data.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace quill::test;
+
+void put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A BMP whose pixel rows (file order) are all `fill`.
+Bytes make_bmp(uint32_t width, uint32_t height, int bits, int compression, uint8_t fill) {
+    const size_t palette = size_t{4} << bits;
+    const size_t offset = 14 + 40 + palette;
+    const size_t row_bytes = (width * static_cast<uint32_t>(bits) + 31) / 32 * 4;
+    Bytes b(offset + row_bytes * height, fill);
+    std::fill(b.begin(), b.begin() + static_cast<long>(offset), 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<uint32_t>(b.size()));
+    put32(b, 10, static_cast<uint32_t>(offset));
+    put32(b, 14, 40);
+    put32(b, 18, width);
+    put32(b, 22, height);
+    b[26] = 1;
+    b[28] = static_cast<uint8_t>(bits);
+    put32(b, 30, static_cast<uint32_t>(compression));
+    return b;
+}
+
+std::string progress(int number, const std::string& name, const std::string& step) {
+    std::string line =
+        "\r(" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ") " + name;
+    if (line.size() - 1 < 40) line += std::string(40 - (line.size() - 1), ' ');
+    return line + step;
+}
+
+const char* const search = " Searching ... ";
+const char* const open = " Opening ...   ";
+const char* const read = " Reading ...   ";
+const char* const compile = " Compiling ... ";
+
+// The progress lines of a picture that gets as far as compiling.
+std::string compiled(int number, const std::string& name, const std::string& result) {
+    return progress(number, name, search) + progress(number, name, open) +
+           progress(number, name, read) + progress(number, name, compile) + result;
+}
+
+TEST(Pictures, ConversionsFailuresAndTheTable) {
+    TempDir dir;
+    write_bytes(dir.file("good.bmp"), make_bmp(9, 3, 4, 0, 0x19));
+    write_bytes(dir.file("rle.bmp"), make_bmp(4, 4, 4, 2, 0));
+    write_bytes(dir.file("deep.bmp"), make_bmp(4, 4, 8, 0, 0));
+    write_bytes(dir.file("mono.bmp"), make_bmp(8, 1, 1, 0, 0));
+    write_text(dir.file("text.bmp"), "not a bitmap at all, but long enough to hold a header.");
+    write_bytes(dir.file("WIDE.BMP"), make_bmp(640, 205, 4, 0, 0x12));
+    // Names as the document gives them: extensions are replaced by .bmp.
+    write_text(dir.file("doc.txt"), "Title\n`{missing}`{good.gif}`{rle}\n`{deep}`{mono}`{text}"
+                                    "`{wide}`{good}\n");
+    RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    std::string expected_pictures =
+        progress(1, "missing.bmp", search) + " Error.\n\r" + compiled(2, "good.bmp", " OK.\r\n") +
+        compiled(3, "rle.bmp", " Compressed BMP file.\n\r") +
+        compiled(4, "deep.bmp", " is not a 16-colors BMP file.\n\r") +
+        compiled(5, "mono.bmp", " is not a 16-colors BMP file.\n\r") +
+        compiled(6, "text.bmp", " Invalid BMP file.\n\r") + compiled(7, "wide.bmp", " OK.\r\n") +
+        compiled(8, "good.bmp", " OK.\r\n") + "\n\r";
+    EXPECT_EQ(run.output,
+              banner() + "- \r\\ \r| \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+
+    Program p = read_program(dir.file("doc.exe"));
+    EXPECT_EQ(p.viewer_word(quill::picture_count_offset), 9);
+    uint32_t table = p.far_pointer(3);
+    auto entry = [&](int n) {
+        return quill::position_of(
+            quill::read_far_pointer(p.at(table + 4 * static_cast<uint32_t>(n))));
+    };
+    uint32_t picture_zero = entry(0);
+    EXPECT_EQ(
+        std::memcmp(p.at(picture_zero), quill::builtin_picture(), quill::builtin_picture_size), 0);
+    for (int failed : {1, 3, 4, 5, 6})
+        EXPECT_EQ(entry(failed), picture_zero) << failed;
+
+    // The first converted picture comes right behind the glyph block.
+    uint32_t good = p.far_pointer(1) + 32 * static_cast<uint32_t>(p.glyph_count());
+    EXPECT_EQ(entry(2), good);
+    // Indexes 1 and 9 become colours 4 and 12; a row's last byte is mapped whole.
+    Bytes good_block = {9, 0, 3, 0};
+    good_block.resize(4 + 3 * 5, 0x4C);
+    EXPECT_EQ(Bytes(p.at(good), p.at(good) + good_block.size()), good_block);
+
+    uint32_t wide = entry(7);
+    EXPECT_EQ(wide, good + good_block.size());
+    EXPECT_EQ((p.at(wide)[0] | p.at(wide)[1] << 8), 640);
+    EXPECT_EQ(p.at(wide)[2] | p.at(wide)[3] << 8, 204);
+    EXPECT_EQ(entry(8), wide + 4 + 204 * 320);
+    EXPECT_EQ(picture_zero, entry(8) + good_block.size());
+    EXPECT_EQ(table, picture_zero + quill::builtin_picture_size);
+    EXPECT_EQ(p.far_pointer(4), table + 4 * 9);
+}
+
+TEST(Pictures, NoPicturesNoProgressLines) {
+    TempDir dir;
+    write_text(dir.file("doc.txt"), "Title\n");
+    RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
+    EXPECT_EQ(run.output, banner() + "- \rdoc.txt -> doc.exe\n\r\n\r");
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "test_files.h"
+
+#include "common/far_pointer.h"
+#include "common/program_layout.h"
+#include "compiler/messages.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quill::test {
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/quillex_test_XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void write_bytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    write_bytes(path, Bytes(text.begin(), text.end()));
+}
+
+Bytes read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool file_exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+RunResult run_program(const std::vector<std::string>& arguments, const RunOptions& options) {
+    int input_pipe[2];
+    int output_pipe[2];
+    if (pipe(input_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(input_pipe[0], STDIN_FILENO);
+        dup2(output_pipe[1], STDOUT_FILENO);
+        close(input_pipe[0]);
+        close(input_pipe[1]);
+        close(output_pipe[0]);
+        close(output_pipe[1]);
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
+        if (options.file_size_limit != 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{options.file_size_limit, options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(options.program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(options.program.c_str(), argv.data());
+        _exit(121);
+    }
+    close(input_pipe[0]);
+    close(output_pipe[1]);
+    // The inputs are small: they fit the pipe without blocking.
+    signal(SIGPIPE, SIG_IGN);
+    if (!options.input.empty() &&
+        write(input_pipe[1], options.input.data(), options.input.size()) < 0) {
+    }
+    close(input_pipe[1]);
+    RunResult result;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(output_pipe[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(output_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string banner() {
+    return std::string(maker_notice) + "  " + rights_notice + "\r\n\n";
+}
+
+uint32_t Program::far_pointer(int slot) const {
+    return position_of(read_far_pointer(bytes.data() + header_size + 4 * slot));
+}
+
+const uint8_t* Program::at(uint32_t position) const {
+    if (position + header_size > bytes.size()) throw std::out_of_range("position beyond file");
+    return bytes.data() + header_size + position;
+}
+
+uint16_t Program::viewer_word(uint32_t offset) const {
+    const uint8_t* p = at(offset);
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint16_t Program::header_word(uint32_t offset) const {
+    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+size_t Program::glyph_count() const {
+    return (bytes.size() - header_size - far_pointer(slot_glyph_codes / 4)) / 2;
+}
+
+uint16_t Program::glyph_code(size_t index) const {
+    const uint8_t* p = at(far_pointer(slot_glyph_codes / 4) + static_cast<uint32_t>(2 * index));
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+Bytes Program::document() const {
+    uint32_t start = far_pointer(slot_document_start / 4);
+    uint32_t end = far_pointer(slot_document_end / 4) + 2;
+    return Bytes(at(start), at(start) + (end - start));
+}
+
+Program read_program(const std::string& path) {
+    return Program{read_bytes(path)};
+}
+
+} // namespace quill::test
