@@ -179,6 +179,13 @@ bool delete_file(const char* dos_name) {
     return unlink(host_path_of(dos_name).c_str()) == 0;
 }
 
+bool same_file(const char* dos_name, const char* other_dos_name) {
+    struct stat first, second;
+    return stat(host_path_of(dos_name).c_str(), &first) == 0 &&
+           stat(host_path_of(other_dos_name).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool clear_attributes(const char* dos_name) {
     std::string path = host_path_of(dos_name);
     struct stat info;

@@ -51,6 +51,8 @@ int64_t seek_file(HostFile file, int64_t offset, SeekFrom from);
 // Closes the file if it is open and sets it to no_file.
 void close_file(HostFile& file);
 bool delete_file(const char* dos_name);
+// True when both names lead to one existing file.
+bool same_file(const char* dos_name, const char* other_dos_name);
 // Makes the file writable, so that a read-only file can be replaced.
 bool clear_attributes(const char* dos_name);
 

@@ -66,6 +66,9 @@ void read_command_line(RunState& s, int argc, char** argv) {
 
 void open_files(RunState& s) {
     if (!normal_file_exists(s.text_file.c_str())) fail_and_exit(s, s.text_file + " isn't exist.");
+    // Creating the program would truncate the text it is compiled from.
+    if (same_file(s.text_file.c_str(), s.exe_file.c_str()))
+        fail_and_exit(s, s.exe_file + " is the text file itself.");
     if (normal_file_exists(s.exe_file.c_str())) {
         std::string question = "\r" + s.exe_file + " has exist, overwrite(y/n)? ";
         if (ask_yes_no(question.c_str()) == 'n') fail_and_exit(s, "\n\r");

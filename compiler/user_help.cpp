@@ -61,8 +61,9 @@ void apply_user_help(InterfaceGlyphs& glyphs, const uint8_t* bytes, size_t size)
 
 void load_interface_glyphs(RunState& s) {
     InterfaceGlyphs glyphs = default_interface_glyphs();
+    // Only beside the compiler, never in the current directory.
     std::string help_path = directory_of(s.own_path) + "UserHelp.Ini";
-    if (normal_file_exists(help_path.c_str())) {
+    if (!directory_of(s.own_path).empty() && normal_file_exists(help_path.c_str())) {
         HostFile help = open_for_reading(help_path.c_str());
         if (help != no_file) {
             int64_t got = read_file(help, s.input_block, 65535);

@@ -97,6 +97,27 @@ TEST(QuillexRun, MissingTextAndUncreatableProgram) {
     EXPECT_FALSE(file_exists(dir.file("folder.exe")));
 }
 
+TEST(QuillexRun, ProgramNamedLikeItsTextIsRefused) {
+    // Creating doc.exe would destroy the text it is compiled from.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"doc.exe"}, "doc.exe is the text file itself."},
+        {{"DOC.EXE"}, "doc.exe is the text file itself."},
+        {{"doc.exe", ".\\doc"}, ".\\doc.exe is the text file itself."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_text(dir.file("doc.exe"), two_lines);
+        RunResult run = run_program(c.arguments, RunOptions(dir.path, "y"));
+        EXPECT_EQ(run.output, banner() + c.message);
+        EXPECT_EQ(run.exit_code, 255);
+        Bytes now = read_bytes(dir.file("doc.exe"));
+        EXPECT_EQ(std::string(now.begin(), now.end()), two_lines);
+    }
+}
+
 TEST(QuillexRun, OverwriteQuestion) {
     const std::string question = "\rdoc.exe has exist, overwrite(y/n)? ";
     struct Case {
