@@ -1,0 +1,54 @@
+// Writing the compiled document: characters with line wrapping and line-start
+// tokens, tokens that overwrite a pending one, anchors at the line start, line
+// ends and output chunks, and the document status line.
+#pragma once
+
+#include "compiler/compile_state.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quill {
+
+// The line-start tokens of the first line.
+void start_document(CompileState& s);
+
+// Places a character of `size` bytes and `width` columns, ending the line
+// first when it would start at column 79 or beyond.
+void place(CompileState& s, const uint8_t* bytes, size_t size, int width);
+void place_byte(CompileState& s, uint8_t b);
+
+// A line feed of the source; closes an open status block instead.
+void new_line(CompileState& s);
+// A tab: spaces up to the next multiple of 8 columns.
+void tab(CompileState& s);
+
+// Sets a colour, style or key-mask token, overwriting the pending one.
+void put_token(CompileState& s, TokenKind kind, uint8_t value);
+// Appends a token that has no pending rule (hot-key mark, picture, skip).
+void append_token(CompileState& s, uint8_t code, uint8_t operand);
+// Puts an anchor in front of everything on the current line.
+void insert_at_line_start(CompileState& s, uint8_t code, uint8_t operand);
+
+// Closes the status block when an item of `size` bytes would leave no room
+// for its line end; the item then goes to the document.
+void make_room(CompileState& s, size_t size);
+
+// Opens a link: its own colour when it differs, the link token and the
+// highlight token. The caller makes room for 6 bytes first.
+void open_link(CompileState& s, uint8_t own_colour, uint8_t highlight);
+// A backslash while a link is open: restores the colour in effect.
+void close_link(CompileState& s);
+
+// The exclamation-mark command.
+void toggle_status_block(CompileState& s);
+
+// Glyph reference bytes of a double-width code; ends the run when the glyph
+// list is full.
+GlyphRef glyph_reference(CompileState& s, uint16_t code);
+
+// Closes an open status block, ends the document, writes it and the document
+// status line out and sets the far pointers. Returns the bytes written.
+uint32_t finish_document(CompileState& s);
+
+} // namespace quill

@@ -1,0 +1,53 @@
+#include "compiler/compile_source_reader.h"
+
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+void move_unread_to_start(SourceReader& reader) {
+    if (reader.place == 0) return;
+    std::memmove(reader.block.data(), reader.block.data() + reader.place, reader.left);
+    reader.place = 0;
+}
+
+void read_once(SourceReader& reader) {
+    size_t end = reader.place + reader.left;
+    size_t got = reader.io->read_source(reader.io->context, reader.block.data() + end,
+                                        source_chunk_size - end);
+    if (got == 0)
+        reader.exhausted = true;
+    else
+        reader.left += got;
+}
+
+} // namespace
+
+void start_reading(SourceReader& reader, const CompileIo& io) {
+    reader.io = &io;
+    reader.block.assign(source_chunk_size, 0);
+    reader.place = 0;
+    reader.left = 0;
+    reader.exhausted = false;
+}
+
+void refill_if_low(SourceReader& reader) {
+    if (reader.left > guaranteed_look_ahead || reader.exhausted) return;
+    move_unread_to_start(reader);
+    read_once(reader);
+}
+
+bool ensure_unread(SourceReader& reader, size_t count) {
+    while (reader.left < count && !reader.exhausted) {
+        // Move only when the block's tail cannot hold what is wanted, so long
+        // look-ahead over many short reads stays linear.
+        if (reader.place + count > source_chunk_size ||
+            reader.place + reader.left == source_chunk_size)
+            move_unread_to_start(reader);
+        read_once(reader);
+    }
+    return reader.left >= count;
+}
+
+} // namespace quill

@@ -1,0 +1,48 @@
+// The source text as the compile pass sees it: read in chunks of up to 65,535
+// bytes into one fixed block, with look-ahead that refills as far as a
+// command's arguments need, whatever sizes the reads return.
+#pragma once
+
+#include "compiler/compile_pass.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quill {
+
+inline constexpr size_t source_chunk_size = 65535;
+// The main loop refills when this many or fewer unread bytes remain.
+inline constexpr size_t guaranteed_look_ahead = 16;
+
+struct SourceReader {
+    const CompileIo* io = nullptr;
+    std::vector<uint8_t> block; // source_chunk_size bytes
+    size_t place = 0;           // next unread byte in block
+    size_t left = 0;            // unread bytes from place on
+    bool exhausted = false;     // a read returned 0 bytes
+};
+
+void start_reading(SourceReader& reader, const CompileIo& io);
+
+// The main loop's refill: one read when the unread bytes run low.
+void refill_if_low(SourceReader& reader);
+
+// Reads until `count` bytes (at most source_chunk_size) are unread or the
+// source has ended; true when they are there.
+bool ensure_unread(SourceReader& reader, size_t count);
+
+inline uint8_t peek(const SourceReader& reader, size_t ahead) {
+    return reader.block[reader.place + ahead];
+}
+inline void skip(SourceReader& reader, size_t count) {
+    reader.place += count;
+    reader.left -= count;
+}
+inline uint8_t take(SourceReader& reader) {
+    uint8_t b = peek(reader, 0);
+    skip(reader, 1);
+    return b;
+}
+
+} // namespace quill
