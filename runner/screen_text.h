@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/session.h"
+#include "runner/screen.h"
 
 namespace quill::run {
 
