@@ -1,0 +1,17 @@
+// Our own glyphs for the rows 0xAA..0xAF that GB2312 leaves empty, drawn as text art.
+#pragma once
+
+#include <string>
+
+#include "compiler/font/glyph_table.h"
+
+namespace quill {
+
+// Reads the art file and puts each glyph into its cell. The file holds blocks of a line that
+// begins with the four hexadecimal digits of the code (the rest of the line describes the
+// glyph) and 16 rows of 16 characters, '#' for a set pixel and '.' for a clear one. Lines that
+// begin with ';' and blank lines between blocks are comments. Ends the tool on a malformed
+// block, a code outside rows 0xAA..0xAF or a code drawn twice.
+void read_own_glyphs(const std::string& path, GlyphTable& table);
+
+} // namespace quill
