@@ -43,6 +43,7 @@ struct ChildRun {
 };
 
 ChildRun run_quillex(const std::string& quillex, const std::string& directory) {
+    std::fflush(stdout);
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
