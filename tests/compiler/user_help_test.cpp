@@ -1,7 +1,11 @@
 #include "compiler/user_help.h"
 
+#include "compiler/embedded_data.h"
+#include "compiler/glyph_block.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,20 @@ TEST(UserHelp, LongLineKeepsItsFirst13Characters) {
     InterfaceGlyphs glyphs = apply(text);
     EXPECT_EQ(titles(glyphs, 0), expected);
     EXPECT_EQ(titles(glyphs, 1), line({zhong}));
+}
+
+TEST(UserHelp, EveryInterfaceGlyphHasABitmap) {
+    const uint8_t* table = quill::glyph_table();
+    if (std::all_of(table, table + quill::glyph_table_size, [](uint8_t b) { return b == 0; }))
+        GTEST_SKIP() << "built without the glyph table";
+    InterfaceGlyphs glyphs = quill::default_interface_glyphs();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i] == blank) continue;
+        uint8_t bitmap[32];
+        quill::copy_glyph(glyphs[i], bitmap);
+        EXPECT_TRUE(std::any_of(bitmap, bitmap + 32, [](uint8_t b) { return b != 0; }))
+            << "glyph " << i << " code " << std::hex << glyphs[i];
+    }
 }
 
 } // namespace
