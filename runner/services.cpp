@@ -310,6 +310,7 @@ void set_video_mode(Session& s, int mode) {
     uc_mem_write(s.engine, bda_video_mode, &bda_mode, 1);
     uc_mem_write(s.engine, bda_columns, columns, 2);
     ++s.idle.activity;
+    ++s.screen_changes;
 }
 
 void handle_interrupt(Session& s, uint32_t number) {

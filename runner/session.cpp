@@ -45,6 +45,7 @@ void on_video_write(uc_engine*, uint64_t offset, unsigned size, uint64_t value, 
         write_video_byte(s.adapter, static_cast<uint16_t>(offset + i),
                          static_cast<uint8_t>(value >> (8 * i)));
     ++s.idle.activity;
+    ++s.screen_changes;
     if (s.adapter.unsupported) {
         s.adapter.unsupported = false;
         fail_run(s, "unsupported: write mode " + std::to_string(s.adapter.unsupported_write_mode) +
@@ -320,6 +321,9 @@ uint8_t graphics_register(const Session& s, int index) {
 
 uint8_t map_mask(const Session& s) {
     return s.adapter.sequencer[seq_map_mask];
+}
+uint64_t screen_changes(const Session& s) {
+    return s.screen_changes;
 }
 
 } // namespace quill::run

@@ -119,5 +119,8 @@ std::array<uint8_t, 4> latches(const Session& session);
 uint8_t plane_byte(const Session& session, int plane, uint16_t offset);
 uint8_t graphics_register(const Session& session, int index); // 0x3CF registers 0..8
 uint8_t map_mask(const Session& session);                     // sequencer register 2
+// Grows with every write to video memory and every mode set: a window redraws
+// only when it has changed.
+uint64_t screen_changes(const Session& session);
 
 } // namespace quill::run

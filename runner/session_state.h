@@ -47,6 +47,7 @@ struct Session {
     Clock clock_now{};
     ClockReading last_reading;
     IdleWatch idle;
+    uint64_t screen_changes = 0;
 
     std::string printer;
     std::string output;

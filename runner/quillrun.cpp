@@ -1,0 +1,32 @@
+// quillrun: runs a DOS program in a window or headless (see usage_text).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runner/command_line.h"
+#include "runner/headless.h"
+#include "runner/window.h"
+
+namespace {
+
+// The one way out: the message (if any) to standard error, then the code.
+[[noreturn]] void finish(int code, const std::string& message, bool with_usage) {
+    std::fflush(stdout);
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (with_usage) std::fputs(quill::run::usage_text(), stderr);
+    std::exit(code);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    quill::run::Options options;
+    std::string message;
+    if (!quill::run::parse_command_line(argc, argv, options, message)) {
+        if (message == "usage") finish(255, "", true);
+        finish(255, "quillrun: " + message + ".", true);
+    }
+    const int code = options.headless ? quill::run::run_headless(options, message)
+                                      : quill::run::run_window(options, message);
+    finish(code, message, false);
+}
