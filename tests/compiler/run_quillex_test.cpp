@@ -262,4 +262,22 @@ TEST(QuillexRun, CompressionAndLaunchStartChildren) {
     }
 }
 
+TEST(QuillexRun, DosCompressorRunsThroughQuillrun) {
+    TempDir tools;
+    TempDir work;
+    std::string compiler = tools.file("quillex");
+    std::filesystem::copy_file(QUILLEX_PATH, compiler);
+    chmod(compiler.c_str(), 0755);
+    write_text(tools.file("pklite.exe"), "MZ a DOS program");
+    write_recorder(tools.file("quillrun"));
+    write_text(work.file("doc.txt"), two_lines);
+    RunOptions options(work.path);
+    options.program = compiler;
+    RunResult run = run_program({"doc.txt", "/c"}, options);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    Bytes run_args = read_bytes(tools.file("quillrun.args"));
+    EXPECT_EQ(std::string(run_args.begin(), run_args.end()),
+              tools.file("pklite.exe") + " doc.exe\n");
+}
+
 } // namespace
