@@ -75,7 +75,9 @@ CommandLine parse_command_line(const CommandTail& tail) {
         append_without_extension(exe_file, text_file.substr(base_name_start(text_file)));
     exe_file += ".exe";
 
-    if (text_file.size() > dos_name_max || exe_file.size() > dos_name_max) return line;
+    if (text_file.size() > dos_name_max || output_name.size() > dos_name_max ||
+        exe_file.size() > dos_name_max)
+        return line;
     lower_case_dos(text_file);
     lower_case_dos(exe_file);
     line.text_file = text_file;

@@ -60,6 +60,7 @@ TEST(CommandLine, RefusesWithTheUsageText) {
         // A name longer than a name field.
         "a123456789b123456789c123456789d123456789e123456789f123456789g123.txt",
         "doc.txt a123456789b123456789c123456789d123456789e123456789f123456789",
+        "doc.txt a123456789b123456789c123456789d123456789e123456789f.extension.long",
     };
     for (const char* tail : tails)
         EXPECT_TRUE(parse_command_line(command_tail_from(tail)).show_usage) << tail;
