@@ -23,7 +23,7 @@ struct CompileIo {
     void (*spin_step)(void* context) = nullptr;
     // Ends the run with text_file followed by `message` (the generated program
     // is deleted). Does not return.
-    [[noreturn]] void (*fail_on_source)(void* context, const char* message) = nullptr;
+    void (*fail_on_source)(void* context, const char* message) = nullptr;
 };
 
 // Compiles the whole source. The document starts at position 0x1840 (just
