@@ -83,8 +83,8 @@ TEST(GeneratedProgram, LayoutOfADocumentWithoutPicturesOrChinese) {
     EXPECT_EQ(p.glyph_count(), 49u);
     EXPECT_EQ(b.size(), 0x90 + p.far_pointer(4) + 2 * 49);
 
-    // Far pointers are normalised.
-    for (int slot = 0; slot < 6; ++slot)
+    // The pointers that quillex sets are normalised.
+    for (int slot : {0, 1, 3, 4, 5})
         EXPECT_LT(quill::read_far_pointer(p.at(static_cast<uint32_t>(4 * slot))).offset, 16)
             << slot;
 
