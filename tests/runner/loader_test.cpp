@@ -106,8 +106,7 @@ std::vector<uint8_t> mz_file(uint16_t pages, uint16_t last_page, uint16_t reloca
 class RefusedFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RefusedFile, GivesTheFileNameAndTheProblem) {
-    const auto dir = std::filesystem::temp_directory_path() / "quill_runner_loader";
-    std::filesystem::create_directories(dir);
+    const auto dir = scratch_dir();
     const std::string path = (dir / GetParam().name).string();
     {
         std::ofstream file(path, std::ios::binary);

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs quillrun in its window under Xvfb, sends keys with xdotool, and checks
+# that the window shows exactly the headless screen at twice its size and that
+# Esc ends it with the program's exit code.
+#   window_test.sh QUILLRUN WINDOW_PROGRAM
+set -u
+quillrun=$1
+program=$2
+wait_seconds=30
+
+fail() {
+  echo "window test: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool import compare identify; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+runner_pid=""
+cleanup() {
+  [ -n "$runner_pid" ] && kill "$runner_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The keys, once as xdotool names and once as a quillrun key script. F1 has
+# no character: its block is black but moves the next one on.
+xdotool_keys=(a F1 c Tab)
+script="a F1 c Tab"
+
+"$quillrun" --headless --keys "$script" --screenshot "$work/expected.png" --scale 2 "$program" \
+  >/dev/null || fail "the headless run failed"
+
+# Xvfb picks a free display itself and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for ((i = 0; i < wait_seconds * 10; i++)); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display within $wait_seconds s"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+SDL_VIDEODRIVER=x11 "$quillrun" "$program" >"$work/out.txt" 2>"$work/err.txt" &
+runner_pid=$!
+
+window=""
+for ((i = 0; i < wait_seconds * 10; i++)); do
+  window=$(xdotool search --name '^quillrun ' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  kill -0 "$runner_pid" 2>/dev/null || fail "quillrun ended before its window appeared: $(cat "$work/err.txt")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no quillrun window within $wait_seconds s"
+
+xdotool windowfocus --sync "$window" || fail "cannot focus the quillrun window"
+xdotool key --delay 50 "${xdotool_keys[@]}" || fail "xdotool cannot send keys"
+
+expected_size=$(identify -format '%wx%h' "$work/expected.png")
+matched=no
+for ((i = 0; i < wait_seconds * 4; i++)); do
+  if import -window "$window" "$work/shot.png" 2>/dev/null &&
+     [ "$(identify -format '%wx%h' "$work/shot.png")" = "$expected_size" ] &&
+     [ "$(compare -metric AE "$work/expected.png" "$work/shot.png" null: 2>&1)" = "0" ]; then
+    matched=yes
+    break
+  fi
+  sleep 0.25
+done
+if [ "$matched" != yes ]; then
+  fail "the window ($(identify -format '%wx%h' "$work/shot.png" 2>/dev/null)) never showed the" \
+       "headless screen ($expected_size); differing pixels:" \
+       "$(compare -metric AE "$work/expected.png" "$work/shot.png" null: 2>&1)"
+fi
+
+xdotool key Escape || fail "xdotool cannot send Esc"
+code=""
+for ((i = 0; i < wait_seconds * 10; i++)); do
+  if ! kill -0 "$runner_pid" 2>/dev/null; then
+    wait "$runner_pid"
+    code=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$code" ] || fail "quillrun did not end within $wait_seconds s of Esc"
+runner_pid=""
+[ "$code" = 5 ] || fail "quillrun ended with $code, not the program's 5: $(cat "$work/err.txt")"
+[ "$(cat "$work/out.txt")" = "bye" ] || fail "standard output was \"$(cat "$work/out.txt")\", not \"bye\""
+echo "window test: the window matched the headless screen and Esc ended it with 5"
