@@ -11,7 +11,7 @@ struct LineReader {
     std::FILE* file = nullptr;
     std::string path;
     int line_number = 0;
-    char buffer[1024];
+    char buffer[4096];
 };
 
 // Opens the file; failure ends the tool with "<path> open error.".

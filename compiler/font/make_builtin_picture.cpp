@@ -49,7 +49,6 @@ void read_art(const std::string& path) {
 }
 
 void write_block(const std::string& path) {
-    quill::set_output_to_delete(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) quill::fail_and_exit(path, "create error.");
     const uint8_t header[4] = {picture_width & 0xFF, picture_width >> 8, picture_height & 0xFF,
@@ -64,6 +63,8 @@ void write_block(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) quill::fail_and_exit("make_builtin_picture", "usage: ART OUTPUT");
+    // A failed run leaves no output at all, not a stale one from an earlier build.
+    quill::set_output_to_delete(argv[2]);
     read_art(argv[1]);
     write_block(argv[2]);
     return 0;

@@ -14,7 +14,6 @@ namespace {
 quill::GlyphTable table;
 
 void write_table(const std::string& path) {
-    quill::set_output_to_delete(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) quill::fail_and_exit(path, "create error.");
     size_t written = std::fwrite(table.bytes.data(), 1, table.bytes.size(), file);
@@ -26,6 +25,8 @@ void write_table(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 4) quill::fail_and_exit("make_glyph_table", "usage: BDF_FONT OWN_GLYPHS OUTPUT");
+    // A failed run leaves no output at all, not a stale one from an earlier build.
+    quill::set_output_to_delete(argv[3]);
     quill::read_bdf_font(argv[1], table);
     quill::read_own_glyphs(argv[2], table);
     write_table(argv[3]);

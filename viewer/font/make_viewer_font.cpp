@@ -13,7 +13,6 @@ namespace {
 quill::ViewerFont font;
 
 void write_font(const std::string& path) {
-    quill::set_output_to_delete(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) quill::fail_and_exit(path, "create error.");
     size_t written = std::fwrite(font.bytes.data(), 1, font.bytes.size(), file);
@@ -25,6 +24,8 @@ void write_font(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 4) quill::fail_and_exit("make_viewer_font", "usage: CONSOLE_FONT CELL_ART OUTPUT");
+    // A failed run leaves no output at all, not a stale one from an earlier build.
+    quill::set_output_to_delete(argv[3]);
     quill::read_psf_ascii(argv[1], font);
     quill::read_cell_art(argv[2], font);
     write_font(argv[3]);

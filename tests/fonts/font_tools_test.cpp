@@ -1,0 +1,233 @@
+// The font tools on small fixtures: where BDF bitmaps land in their cells, what the tool says
+// about broken input, and a PSF2 console font whose glyphs are not in character order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "font_files.h"
+
+namespace {
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char name[] = "/tmp/font_tools_XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const std::string& path) {
+    std::vector<uint8_t> bytes = file_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs a tool; its standard error goes to the file "errors".
+int run_tool(const TempDir& dir, const std::string& tool, const std::vector<std::string>& args) {
+    std::string command = "'" + std::string(tool) + "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += " 2>'" + dir.file("errors") + "'";
+    return std::system(command.c_str());
+}
+
+std::string art_glyph(const std::string& code, const std::string& row_zero) {
+    std::string text = code + " a test glyph\n" + row_zero + "\n";
+    for (int row = 1; row < 16; ++row)
+        text += "................\n";
+    return text;
+}
+
+const std::string dot_art = art_glyph("AFA9", "#...............");
+
+std::string bdf_font(const std::string& glyphs, int count) {
+    return "STARTFONT 2.1\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 14\n"
+           "FONT_DESCENT 2\nENDPROPERTIES\nCHARS " +
+           std::to_string(count) + "\n" + glyphs + "ENDFONT\n";
+}
+
+std::string bdf_glyph(int encoding, const std::string& box, const std::string& bitmap) {
+    return "STARTCHAR g\nENCODING " + std::to_string(encoding) +
+           "\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX " + box + "\nBITMAP\n" + bitmap + "ENDCHAR\n";
+}
+
+bool pixel(const std::vector<uint8_t>& table, int code, int column, int row) {
+    size_t index = static_cast<size_t>(((code >> 8) - 0xA1) * 94 + ((code & 0xFF) - 0xA1));
+    uint8_t bits = table.at(32 * index + static_cast<size_t>((column < 8 ? 0 : 16) + row));
+    return (bits & (0x80 >> (column & 7))) != 0;
+}
+
+struct Placement {
+    const char* what;
+    int code;
+    std::string box;
+    std::string bitmap;
+    std::vector<std::pair<int, int>> pixels; // (column, row) in the 16x16 cell
+};
+
+TEST(GlyphTableTool, PlacesEachBoxAgainstTheAscent) {
+    const Placement cases[] = {
+        {"full box at the descent",
+         0xB0A1,
+         "16 16 0 -2",
+         "8000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n"
+         "0000\n0000\n0000\n0000\n0000\n0000\n0000\n0001\n",
+         {{0, 0}, {15, 15}}},
+        {"small box above the baseline",
+         0xB0A2,
+         "3 2 5 3",
+         "E0\nA0\n",
+         {{5, 9}, {6, 9}, {7, 9}, {5, 10}, {7, 10}}},
+        {"row across both halves",
+         0xB0A3,
+         "10 1 6 0",
+         "FFC0\n",
+         {{6, 13},
+          {7, 13},
+          {8, 13},
+          {9, 13},
+          {10, 13},
+          {11, 13},
+          {12, 13},
+          {13, 13},
+          {14, 13},
+          {15, 13}}},
+        {"box below the baseline", 0xF7FE, "2 1 0 -2", "40\n", {{1, 15}}},
+    };
+    TempDir dir;
+    std::string glyphs;
+    for (const Placement& c : cases)
+        glyphs += bdf_glyph(c.code - 0x8080, c.box, c.bitmap);
+    // Our own rows take nothing from the BDF font.
+    glyphs += bdf_glyph(0xAFA1 - 0x8080, "1 1 0 0", "80\n");
+    write_file(dir.file("font.bdf"), bdf_font(glyphs, 5));
+    write_file(dir.file("own.txt"), dot_art);
+    ASSERT_EQ(run_tool(dir, MAKE_GLYPH_TABLE,
+                       {dir.file("font.bdf"), dir.file("own.txt"), dir.file("table.bin")}),
+              0)
+        << read_text(dir.file("errors"));
+    std::vector<uint8_t> table = file_bytes(dir.file("table.bin"));
+    ASSERT_EQ(table.size(), 261696u);
+    for (const Placement& c : cases) {
+        int set = 0;
+        for (int row = 0; row < 16; ++row)
+            for (int column = 0; column < 16; ++column)
+                set += pixel(table, c.code, column, row);
+        EXPECT_EQ(set, static_cast<int>(c.pixels.size())) << c.what;
+        for (auto [column, row] : c.pixels)
+            EXPECT_TRUE(pixel(table, c.code, column, row)) << c.what << " " << column << "," << row;
+    }
+    EXPECT_FALSE(pixel(table, 0xAFA1, 0, 13));
+    EXPECT_TRUE(pixel(table, 0xAFA9, 0, 0));
+}
+
+std::string without_end(const std::string& bdf) {
+    return bdf.substr(0, bdf.rfind("ENDFONT"));
+}
+
+struct BrokenInput {
+    const char* what;
+    std::string bdf;
+    std::string art;
+    std::string file;    // the file the message names
+    std::string message; // what follows the file name
+};
+
+TEST(GlyphTableTool, RefusesBrokenInputAndLeavesNoTable) {
+    const std::string good_glyph = bdf_glyph(0x3021, "1 1 0 0", "80\n");
+    const BrokenInput cases[] = {
+        {"ink outside the cell", bdf_font(bdf_glyph(0x3021, "4 1 14 0", "F0\n"), 1), dot_art,
+         "font.bdf", "line 14: glyph 0xB0A1 leaves its 16x16 cell."},
+        {"font cut short", without_end(bdf_font(good_glyph, 1)), dot_art, "font.bdf",
+         "ends without ENDFONT."},
+        {"glyph count wrong", bdf_font(good_glyph, 2), dot_art, "font.bdf",
+         "declares 2 glyphs but holds 1."},
+        {"art row too short", bdf_font(good_glyph, 1), art_glyph("AFA9", "#.............."),
+         "own.txt", "line 2: a glyph row needs 16 characters of '#' or '.'."},
+        {"art outside our rows", bdf_font(good_glyph, 1), art_glyph("B0A1", "#..............."),
+         "own.txt", "line 1: our own glyphs belong in rows AA to AF, cells A1 to FE."},
+        {"art drawn twice", bdf_font(good_glyph, 1), dot_art + dot_art, "own.txt",
+         "line 18: this code is drawn twice."},
+    };
+    for (const BrokenInput& c : cases) {
+        TempDir dir;
+        write_file(dir.file("font.bdf"), c.bdf);
+        write_file(dir.file("own.txt"), c.art);
+        write_file(dir.file("table.bin"), "stale");
+        EXPECT_NE(run_tool(dir, MAKE_GLYPH_TABLE,
+                           {dir.file("font.bdf"), dir.file("own.txt"), dir.file("table.bin")}),
+                  0)
+            << c.what;
+        EXPECT_EQ(read_text(dir.file("errors")), dir.file(c.file) + " " + c.message + "\n")
+            << c.what;
+        EXPECT_TRUE(file_bytes(dir.file("table.bin")).empty()) << c.what;
+    }
+}
+
+void put_word(std::string& bytes, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>(value >> shift & 0xFF);
+}
+
+// A PSF2 font of 95 glyphs in reverse character order: glyph g draws character 0x7E - g and
+// has every row set to g + 1. Glyph 0 also carries a combined sequence that must not count.
+std::string reversed_psf2() {
+    std::string bytes = "\x72\xB5\x4A\x86";
+    for (uint32_t value : {0u, 32u, 1u, 95u, 16u, 16u, 8u})
+        put_word(bytes, value);
+    for (int glyph = 0; glyph < 95; ++glyph)
+        bytes += std::string(16, static_cast<char>(glyph + 1));
+    for (int glyph = 0; glyph < 95; ++glyph) {
+        bytes += static_cast<char>(0x7E - glyph);
+        if (glyph == 0)
+            bytes += "\xFE"
+                     "A\xCC\x81";
+        bytes += '\xFF';
+    }
+    return bytes;
+}
+
+TEST(ViewerFontTool, FindsAsciiThroughThePsf2UnicodeTable) {
+    TempDir dir;
+    write_file(dir.file("console.psf"), reversed_psf2());
+    ASSERT_EQ(run_tool(dir, MAKE_VIEWER_FONT,
+                       {dir.file("console.psf"), CELL_ART_FILE, dir.file("font.bin")}),
+              0)
+        << read_text(dir.file("errors"));
+    std::vector<uint8_t> font = file_bytes(dir.file("font.bin"));
+    ASSERT_EQ(font.size(), 2400u);
+    for (int character : {' ', 'A', '~'}) {
+        int glyph = 0x7E - character;
+        for (size_t row = 0; row < 16; ++row)
+            EXPECT_EQ(font[static_cast<size_t>(character - 0x0B) * 16 + row], glyph + 1)
+                << static_cast<char>(character);
+    }
+}
+
+TEST(ViewerFontTool, RefusesAConsoleFontWithoutSomeAscii) {
+    TempDir dir;
+    std::string psf = reversed_psf2();
+    // Glyph 0's entry is 6 bytes long, the others 2: glyph 3 no longer draws '{'.
+    psf[32 + 95 * 16 + 6 + 2 * 2] = '\x7F';
+    write_file(dir.file("console.psf"), psf);
+    EXPECT_NE(run_tool(dir, MAKE_VIEWER_FONT,
+                       {dir.file("console.psf"), CELL_ART_FILE, dir.file("font.bin")}),
+              0);
+    EXPECT_EQ(read_text(dir.file("errors")),
+              dir.file("console.psf") + " has no glyph for the character 0x7B.\n");
+    EXPECT_TRUE(file_bytes(dir.file("font.bin")).empty());
+}
+
+} // namespace
