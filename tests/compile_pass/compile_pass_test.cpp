@@ -520,6 +520,25 @@ TEST(CompilePass, TinyReadsGiveTheSameResult) {
     }
 }
 
+TEST(CompilePass, ArgumentsAcrossTheEndOfAChunkAreReadWhole) {
+    // Full lines of filler up to just before the end of the first 65,535-byte read.
+    std::string filler;
+    while (filler.size() + 71 < 65535 - 20)
+        filler += std::string(70, 'f') + "\n";
+    filler += std::string(65535 - 20 - filler.size(), 'g');
+    std::string name(200, 'n');
+    std::string source = filler + "`{" + name + ".gif}`[5e" + std::string(40, '\r') + "Quill]";
+    CompileRun run = compile_text(source);
+    ASSERT_EQ(run.pictures.names.size(), 1u);
+    EXPECT_EQ(run.pictures.names[0], name + ".bmp");
+    EXPECT_EQ(run.viewer[quill::status_label_colour_offset], 0x5E);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(&run.viewer[quill::status_label_text_offset]), 5),
+        "Quill");
+    Bytes doc = run.document();
+    EXPECT_EQ(hex(Bytes(doc.end() - 4, doc.end())), hex(Bytes{0x03, 0x01} + end_token));
+}
+
 TEST(CompilePass, LineOfManyTokensIsWrittenWhole) {
     // More hot-key marks on one line than the output block holds.
     std::string source = "T\nab" + repeat_text("`kq", 40000) + "`tz\nc";
