@@ -103,7 +103,7 @@ TEST_F(GlyphTable, GlyphsAreTheFontsBitmapsInTheirCells) {
 
 TEST_F(GlyphTable, CellsThatGb2312LeavesEmptyAreZero) {
     ASSERT_EQ(table.size(), table_size);
-    const int codes[] = {0xA1A1, 0xA2A1, 0xA2B0, 0xA9A1, 0xD7FA, 0xD7FE, 0xAAA1, 0xAFFE};
+    const int codes[] = {0xA1A1, 0xA2A1, 0xA2B0, 0xA9A1, 0xD7FA, 0xD7FE, 0xABA1, 0xAFFE};
     for (int code : codes)
         EXPECT_TRUE(is_blank(table_glyph(table, code))) << std::hex << code;
 }
