@@ -1,1 +1,536 @@
+; draw.asm: reading the token stream and putting it on the screen: cells,
+; rows, pictures, the one-row scroll and the window scan.
 cpu 8086
+
+; normalise: turns DS:SI into the same place with SI below 16.
+;   in/out: DS:SI
+normalise:
+    push ax
+    push cx
+    mov ax, si
+    mov cl, 4
+    shr ax, cl
+    mov cx, ds
+    add ax, cx
+    mov ds, ax
+    and si, 15
+    pop cx
+    pop ax
+    ret
+
+; walk_normalise: normalises DS:SI and sets walk_limit, the offset in the new
+; segment at which the walk reaches document_end, so that no walk runs past
+; the document whatever its bytes are.
+;   in/out: DS:SI
+;   out: CF set when DS:SI lies behind document_end (walk_limit = 0 then)
+walk_normalise:
+    call normalise
+    push ax
+    push cx
+    mov ax, [cs:document_end + 2]
+    mov cx, ds
+    sub ax, cx                  ; paragraphs from DS to the end token
+    jb .behind
+    cmp ax, 0x1000
+    jae .out_of_reach           ; CF clear
+    mov cl, 4
+    shl ax, cl
+    add ax, [cs:document_end]
+    cmp ax, si
+    jae .set                    ; CF clear
+.behind:
+    xor ax, ax
+    stc
+    jmp short .set
+.out_of_reach:
+    mov ax, 0xFFFF
+.set:
+    mov [cs:walk_limit], ax
+    pop cx
+    pop ax
+    ret
+
+; start_walk: prepares a walk from DS:SI. A walk that starts behind the
+; document (the document's own status line) has no limit.
+;   in/out: DS:SI
+start_walk:
+    call walk_normalise
+    jnc .done
+    mov word [cs:walk_limit], 0xFFFF
+.done:
+    ret
+
+; read_item: reads the item at DS:SI and steps over it. The end token, and
+; any place at or behind the document's end, reads as 0x00 0x00 and is not
+; stepped over.
+;   in:  DS:SI = item
+;   out: AL = first byte, AH = second byte of a two-byte item; AX = 0 only
+;        for the end token; DS:SI = next item
+read_item:
+    cmp si, [cs:walk_limit]
+    jae .end
+    lodsb
+    cmp al, first_font_code
+    jb .two_bytes
+    cmp al, first_glyph_code
+    jb .stepped
+.two_bytes:
+    mov ah, [si]
+    inc si
+    test ax, ax
+    jnz .stepped
+    dec si
+    dec si
+    ret
+.stepped:
+    test si, si
+    jns .done
+    call walk_normalise
+.done:
+    ret
+.end:
+    xor ax, ax
+    ret
+
+; draw_cell: draws one cell, row_height pixel rows high, in draw_colour and
+; draw_style. The gap rows below a font glyph repeat its last row.
+;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory
+;   out: DI = next cell
+;   changes: AX, BX, CX, DX, SI, BP
+draw_cell:
+    mov dx, gc_index
+    mov ax, gc_write_mode_2
+    out dx, ax
+    mov ax, gc_all_pixels
+    out dx, ax
+    mov bl, [cs:draw_colour]    ; write mode 2 takes the low nibble: foreground
+    mov bh, bl
+    mov cl, 4
+    shr bh, cl                  ; background
+    mov bp, di
+    mov cx, [cs:row_height]
+.background:
+    mov [es:di], bh
+    add di, columns
+    loop .background
+    push di                     ; just below the cell
+    mov di, bp
+    mov cx, 16
+.glyph_row:
+    lodsb
+    mov ah, al
+    mov al, gc_bit_mask
+    out dx, ax
+    mov al, bl
+    xchg [es:di], al            ; the read loads the latches
+    add di, columns
+    loop .glyph_row
+    test byte [cs:draw_style], style_font_cell
+    jz .gap_done
+    mov cx, [cs:row_height]
+    sub cx, 16
+    jbe .gap_done
+.gap_row:                       ; the bit mask still holds glyph row 15
+    mov al, bl
+    xchg [es:di], al
+    add di, columns
+    loop .gap_row
+.gap_done:
+    mov ax, gc_all_pixels
+    out dx, ax
+    pop di
+    mov al, [cs:draw_style]
+    test al, style_underline
+    jz .no_underline
+    mov [es:di - columns], bl
+.no_underline:
+    test al, style_overline
+    jz .no_overline
+    mov [es:bp], bl
+.no_overline:
+    mov ax, gc_write_mode_0
+    out dx, ax
+    lea di, [bp + 1]
+    ret
+
+; cell_if_room: draw_cell while the row has room; cells past column 79 are
+; left out.
+cell_if_room:
+    cmp di, [cs:cell_row_end]
+    jb draw_cell
+    ret
+
+; draw_font_cell: draws glyph AL of the viewer's 8x16 font.
+;   in:  AL = font code, ES:DI = cell
+;   out: DI = next cell
+;   changes: AX, BX, CX, DX, BP
+draw_font_cell:
+    push ds
+    push si
+    sub al, first_font_code
+    mov ah, 0
+    mov cl, 4
+    shl ax, cl
+    add ax, font
+    xchg ax, si
+    push cs
+    pop ds
+    call cell_if_room
+    pop si
+    pop ds
+    ret
+
+; draw_lines: draws text rows of a token stream, each row over all 80
+; columns; the end token ends every row from there on.
+;   in:  AX = first screen row, CX = row count, DS:SI = stream
+;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them
+;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
+draw_lines:
+    push cx
+    xchg ax, bx
+    mov ax, columns
+    mul word [cs:row_height]
+    mov [cs:row_bytes], ax
+    mul bx
+    mov [cs:cell_row], ax
+    mov ax, video_segment
+    mov es, ax
+    call start_walk
+    pop cx
+.row:
+    push cx
+    mov di, [cs:cell_row]
+    lea ax, [di + columns]
+    mov [cs:cell_row_end], ax
+.item:
+    call read_item
+    cmp al, first_glyph_code
+    jae .glyph
+    cmp al, first_font_code
+    jae .font_cell
+    cmp al, token_line_end
+    je .finish
+    cmp al, token_colour
+    je .colour
+    cmp al, token_key_mask
+    je .key_mask
+    cmp al, token_link
+    je .link
+    cmp al, token_skip
+    je .skip
+    test al, al
+    jnz .item                   ; pictures, anchors, unused codes
+    test ah, ah
+    jz .end_token
+    cmp ah, 0x1F
+    ja .item                    ; hot-key marks and topic anchors
+    mov [cs:draw_style], ah
+    jmp .item
+.colour:
+    mov [cs:draw_colour], ah
+    jmp .item
+.key_mask:
+    mov [cs:key_mask], ah
+    jmp .item
+.link:
+    cmp ah, [cs:selected_link]
+    je .item
+    inc si                      ; not selected: the highlight token is skipped
+    inc si
+    jmp .item
+.skip:
+    mov al, ah
+    mov ah, 0
+    add di, ax
+    jmp .item
+.font_cell:
+    or byte [cs:draw_style], style_font_cell
+    call draw_font_cell
+    jmp .item
+.glyph:
+    and byte [cs:draw_style], ~style_font_cell & 0xFF
+    sub al, first_glyph_code
+    xchg al, ah                 ; AX = glyph index
+    shl ax, 1                   ; 32 bytes = 2 paragraphs per glyph
+    add ax, [cs:glyph_block + 2]
+    push ds
+    push si
+    mov ds, ax
+    mov si, [cs:glyph_block]
+    call cell_if_room
+    call cell_if_room
+    pop si
+    pop ds
+    jmp .item
+.end_token:
+    or byte [cs:view_flags], at_end
+.finish:
+    cmp di, [cs:cell_row_end]
+    jae .row_done
+    mov al, ' '
+    call draw_font_cell
+    jmp .finish
+.row_done:
+    mov ax, [cs:row_bytes]
+    add [cs:cell_row], ax
+    pop cx
+    loop .next_row
+    ret
+.next_row:
+    jmp .row
+
+; set_clip_line: clip_line = the last pixel row above the dirty rows.
+;   changes: AX, DX (DS = CS)
+set_clip_line:
+    mov al, [dirty_first_row]
+    mov ah, 0
+    mul word [row_height]
+    dec ax
+    mov [clip_line], ax
+    ret
+
+; plot: one pixel in write mode 2 through a one-bit mask.
+;   in:  AL = colour, BL = pixel bit, ES:DI = byte, DX = gc_index
+;   out: BL = next pixel bit, DI on the next byte after the last pixel of one
+;   changes: AX
+plot:
+    mov ah, bl
+    push ax
+    mov al, gc_bit_mask
+    out dx, ax
+    pop ax
+    xchg [es:di], al
+    ror bl, 1
+    jnc .done
+    inc di
+.done:
+    ret
+
+; draw_picture: draws picture AL with its bottom on text row BL and its left
+; edge at scan_column, upwards, inside the dirty rows and below the clip line,
+; cut at the right screen edge.
+;   in:  AL = picture number, BL = text row, scan_column, clip_line, dirty rows
+;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
+draw_picture:
+    cmp al, [cs:picture_count]
+    jae .quit
+    mov bp, [cs:scan_column]
+    cmp bp, columns
+    jae .quit
+    mov ah, 0
+    shl ax, 1
+    shl ax, 1
+    lds si, [cs:picture_table]
+    add si, ax
+    lds si, [si]
+    lodsw                       ; width
+    mov cx, ax
+    add ax, 1
+    rcr ax, 1
+    mov [cs:picture_stride], ax
+    mov ax, columns
+    sub ax, bp
+    mov dx, ax
+    mov ax, 8
+    mul dx                      ; room to the right screen edge, in pixels
+    cmp cx, ax
+    jbe .width_known
+    xchg ax, cx
+.width_known:
+    mov [cs:picture_width], cx
+    test cx, cx
+    jnz .has_width
+.quit:
+    ret
+.has_width:
+    lodsw                       ; height
+    xchg ax, cx
+    mov al, bl
+    sub al, [cs:dirty_last_row]
+    jbe .bottom_known
+    mov ah, 0                   ; rows below the dirty rows are left out
+    mul word [cs:row_height]
+    sub cx, ax
+    jbe .quit
+    push cx
+    xchg ax, cx
+.skip_row:
+    add si, [cs:picture_stride]
+    call normalise
+    loop .skip_row
+    pop cx
+    mov bl, [cs:dirty_last_row]
+.bottom_known:
+    mov al, bl
+    mov ah, 0
+    inc ax
+    mul word [cs:row_height]
+    dec ax                      ; bottom pixel row
+    mov dx, ax
+    sub dx, [cs:clip_line]
+    jle .done
+    cmp cx, dx
+    jbe .rows_known
+    mov cx, dx
+.rows_known:
+    jcxz .done
+    mov [cs:picture_rows], cx
+    mov dx, columns
+    mul dx
+    add ax, bp
+    xchg ax, di
+    mov ax, video_segment
+    mov es, ax
+    mov dx, gc_index
+    mov ax, gc_write_mode_2
+    out dx, ax
+    mov cl, 4
+.row:
+    push si
+    push di
+    mov bp, [cs:picture_width]
+    mov bl, 0x80
+.pixel_pair:
+    lodsb
+    mov bh, al
+    shr al, cl                  ; left pixel: high nibble
+    call plot
+    dec bp
+    jz .row_done
+    mov al, bh                  ; right pixel: low nibble
+    call plot
+    dec bp
+    jnz .pixel_pair
+.row_done:
+    pop di
+    pop si
+    sub di, columns
+    add si, [cs:picture_stride]
+    call normalise
+    dec word [cs:picture_rows]
+    jnz .row
+    mov ax, gc_write_mode_0
+    out dx, ax
+.done:
+    ret
+
+; scroll_window: moves the window's contents by one text row, copying video
+; memory through the latches; the row that comes free is left to the caller.
+;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
+;   changes: AX, CX, DX, SI, DI, ES
+scroll_window:
+    push ax
+    mov ax, columns
+    mul word [row_height]
+    mov [row_bytes], ax
+    mov cx, [window_rows]
+    dec cx
+    mul cx
+    xchg ax, cx                 ; bytes of window_rows - 1 text rows
+    mov di, [row_bytes]         ; row 1
+    mov si, di
+    shl si, 1                   ; row 2
+    pop ax
+    test al, al
+    jz .copy
+    xchg si, di                 ; contents down: last byte first
+    add si, cx
+    dec si
+    add di, cx
+    dec di
+    std
+.copy:
+    mov ax, video_segment
+    mov ds, ax
+    mov es, ax
+    mov dx, gc_index
+    mov ax, gc_write_mode_1
+    out dx, ax
+    rep movsb
+    cld
+    mov ax, gc_write_mode_0
+    out dx, ax
+    push cs
+    pop ds
+    ret
+
+; scan_window: walks the window's lines from window_top: draws the pictures
+; that reach into the dirty rows (also from lines below the window), collects
+; the link range and the key mask of the window's rows, and sets at_end when
+; the end token lies in the window.
+;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
+scan_window:
+    and byte [view_flags], ~(rescan_due | at_end) & 0xFF
+    mov word [first_link], 0x00FF   ; first_link 0xFF, last_link 0
+    call set_clip_line
+    lds si, [window_top]
+    call start_walk
+    mov bx, 1
+.line:
+    mov word [cs:scan_column], 0
+.item:
+    call read_item
+    test ax, ax
+    jz .end_token
+    cmp al, first_glyph_code
+    jae .two_columns
+    cmp al, first_font_code
+    jae .one_column
+    cmp al, token_line_end
+    je .line_end
+    cmp al, token_picture
+    je .picture
+    cmp al, token_skip
+    je .skip
+    cmp bl, [cs:window_rows]
+    ja .item
+    cmp al, token_key_mask
+    je .key_mask
+    cmp al, token_link
+    jne .item
+    cmp ah, [cs:first_link]
+    jae .not_first
+    mov [cs:first_link], ah
+    mov [cs:first_link_row], bl
+.not_first:
+    cmp ah, [cs:last_link]
+    jbe .item
+    mov [cs:last_link], ah
+    mov [cs:last_link_row], bl
+    jmp .item
+.key_mask:
+    mov [cs:key_mask], ah
+    jmp .item
+.two_columns:
+    inc word [cs:scan_column]
+.one_column:
+    inc word [cs:scan_column]
+    jmp .item
+.skip:
+    mov al, ah
+    mov ah, 0
+    add [cs:scan_column], ax
+    jmp .item
+.picture:
+    cmp bl, [cs:dirty_first_row]
+    jb .item
+    push bx
+    push si
+    push ds
+    mov al, ah
+    call draw_picture
+    pop ds
+    pop si
+    pop bx
+    jmp .item
+.line_end:
+    inc bx
+    cmp bl, scan_row_limit
+    jbe .line
+    ret
+.end_token:
+    cmp bl, [cs:window_rows]
+    ja .done
+    or byte [cs:view_flags], at_end
+.done:
+    ret

@@ -1,1 +1,143 @@
+; help_status.asm: the help box (F1) and the run-time parts of the built-in
+; status line: scroll indicator, label colours and clock.
 cpu 8086
+
+; show_help: the F1 key: draws the help box over the window, in 18-pixel
+; rows whatever the document's line height, and its picture.
+show_help:
+    test byte [key_mask], key_help
+    jz .done
+    test byte [view_flags], help_shown
+    jnz .done
+    push word [row_height]
+    mov word [row_height], help_row_height
+    or byte [view_flags], help_shown | help_fresh
+    mov ax, [window_rows]
+    sub ax, help_lines
+    jae .centre
+    xor ax, ax                  ; a window of fewer rows: the box from row 0
+.centre:
+    shr ax, 1
+    mov [help_row], al
+    lds si, [help_page_pointer]
+    mov cx, help_lines
+    call draw_lines
+    push cs
+    pop ds
+    mov al, [help_row]
+    inc ax
+    mov ah, al
+    add ah, 2
+    mov [dirty_first_row], ax   ; the three rows of the panel
+    call set_clip_line
+    mov word [scan_column], help_picture_column
+    mov bl, [dirty_last_row]
+    mov al, 0
+    call draw_picture
+    push cs
+    pop ds
+    pop word [row_height]
+.done:
+    ret
+
+; set_indicator: the scroll indicator: up-down arrow, or the triangle
+; pointing down at the top, up at the end.
+;   changes: AL
+set_indicator:
+    mov al, 0x12
+    test byte [view_flags], at_top
+    jz .not_top
+    mov al, 0x1F
+.not_top:
+    test byte [view_flags], at_end
+    jz .not_end
+    mov al, 0x1E
+.not_end:
+    mov [status_indicator], al
+    ret
+
+; update_labels: lights each key label whose key works (label_highlight)
+; and dims the others (label_colour).
+;   changes: AX, BX, CX, DX, SI
+update_labels:
+    mov dx, [label_colour]      ; DL = label_colour, DH = label_highlight
+    mov ah, [key_mask]
+    mov si, key_labels
+    mov cx, key_labels_end - key_labels
+.key:
+    lodsb
+    mov bl, al
+    mov bh, 0
+    mov al, dl
+    shr ah, 1
+    jnc .store
+    mov al, dh
+.store:
+    mov [status_text + bx], al
+    loop .key
+    mov [label_always], dh
+    mov al, dl                  ; Tab
+    mov ah, dl                  ; Enter
+    mov bl, [last_link]
+    test bl, bl
+    jz .links
+    mov al, dh
+    mov bh, [selected_link]
+    cmp bh, [first_link]
+    jb .links
+    cmp bh, bl
+    ja .links
+    mov ah, dh
+.links:
+    mov [label_tab], al
+    mov [label_enter], ah
+    ret
+
+; The label colour bytes of key_mask bits 0 to 6, as status text offsets.
+key_labels:
+    db label_up - status_text, label_page_up - status_text
+    db label_home - status_text, label_down - status_text
+    db label_page_down - status_text, label_end - status_text
+    db label_help - status_text
+key_labels_end:
+
+; clock_tick: when the seconds have changed: writes the time into the status
+; text (a blank for a leading zero of the hours), flips the indicator's
+; brightness and makes the status line due.
+;   in:  CH = hours, CL = minutes, DH = seconds, all BCD
+;   changes: AX, DI, ES
+clock_tick:
+    cmp dh, [last_seconds]
+    je .done
+    mov [last_seconds], dh
+    push cs
+    pop es
+    mov di, status_clock
+    mov al, ch
+    call put_bcd
+    mov al, cl
+    call put_bcd
+    mov al, dh
+    call put_bcd
+    or byte [view_flags], status_due
+    xor byte [status_indicator_colour], 0x08
+    cmp byte [status_clock], '0'
+    jne .done
+    mov byte [status_clock], ' '
+.done:
+    ret
+
+; put_bcd: writes the BCD byte AL as two digits at ES:DI and steps over
+; them and the colon behind them.
+;   changes: AX, DI
+put_bcd:
+    push cx
+    mov ah, al
+    and ah, 0x0F
+    mov cl, 4
+    shr al, cl
+    add ax, '00'
+    stosw
+    inc di
+    pop cx
+    ret

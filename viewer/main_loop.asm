@@ -1,10 +1,74 @@
 ; main_loop.asm: the polling loop, the key dispatch and the way out.
 cpu 8086
 
+; main_loop: draws the status line when due, runs one key through the key
+; table, rescans the window after a change, lights the labels and reads the
+; clock; never returns.
 main_loop:
+    test byte [view_flags], status_due
+    jz .keys
+    call set_indicator
+    lds si, [status_line]
+    mov ax, [cs:window_rows]
+    inc ax
+    mov cx, 1
+    call draw_lines
+    push cs
+    pop ds
+    and byte [view_flags], ~status_due & 0xFF
+.keys:
+    mov ah, 0x01                ; key waiting: ZF set = none
+    int 0x16
+    jz .after_key
+    mov ah, 0x00                ; read key: AX = key word
+    int 0x16
+    and byte [view_flags], ~help_fresh & 0xFF
+    mov bx, key_table
+.find:
+    cmp ax, [bx]
+    je .found
+    add bx, 4
+    cmp bx, key_table_end
+    jb .find
+    call hot_key
+    jmp short .handled
+.found:
+    call [bx + 2]
+.handled:
+    push cs
+    pop ds
+    mov al, [view_flags]
+    and al, help_shown | help_fresh
+    cmp al, help_shown
+    jne .after_key
+    call redraw_window          ; the key after F1 takes the help box away
+.after_key:
+    lds si, [window_top]
+    call set_top
+    test byte [view_flags], rescan_due
+    jz .labels
+    call scan_window
+    push cs
+    pop ds
+.labels:
+    call update_labels
+    mov ah, 0x02                ; read clock: CH:CL:DH in BCD, CF = no reading
+    int 0x1A
+    jc main_loop
+    call clock_tick
     jmp main_loop
 
-; exit_program: prints a "$"-terminated text and ends the program.
+; leave: the Esc handler: restores the video mode found at start, prints the
+; exit line and ends with exit code 0.
+leave:
+    mov al, [saved_video_mode]
+    mov ah, 0x00
+    int 0x10
+    mov dx, exit_line
+    mov al, exit_after_leave
+    ; on into exit_program
+
+; exit_program: the one way out: prints a "$"-terminated text and ends.
 ;   in:  AL = exit code, DX = text (DS = CS)
 exit_program:
     push ax
@@ -13,20 +77,3 @@ exit_program:
     pop ax
     mov ah, 0x4C
     int 0x21
-
-leave:
-line_up:
-line_down:
-page_up:
-page_down:
-home_key:
-end_key:
-show_help:
-next_link:
-previous_link:
-follow_link:
-go_back:
-print_text:
-draw_lines:
-export_text:
-    ret

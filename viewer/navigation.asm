@@ -1,1 +1,391 @@
+; navigation.asm: moving the window: the scrolling keys, the link keys,
+; following a link, going back, hot keys, and the walks they use.
 cpu 8086
+
+; set_top: makes DS:SI the window's first byte, normalised and not before
+; body_start; at_top tells whether it stands at body_start.
+;   in:  DS:SI
+;   out: window_top, at_top; DS = CS
+;   changes: AX, SI, ES
+set_top:
+    call normalise
+    mov ax, ds
+    push cs
+    pop ds
+    and byte [view_flags], ~at_top & 0xFF
+    cmp ax, [body_start + 2]
+    jne .compared
+    cmp si, [body_start]
+.compared:
+    ja .store
+    les si, [body_start]
+    mov ax, es
+    or byte [view_flags], at_top
+.store:
+    mov [window_top], si
+    mov [window_top + 2], ax
+    ret
+
+; skip_lines: moves DS:SI past CX line ends, or onto the end token.
+;   changes: AX, CX, SI, DS
+skip_lines:
+    call start_walk
+    jcxz .done
+.item:
+    call read_item
+    test ax, ax
+    jz .done
+    cmp al, token_line_end
+    jne .item
+    loop .item
+.done:
+    ret
+
+; lines_forward: moves window_top past CX line ends, or onto the end token.
+;   changes: AX, CX, SI, ES; DS = CS after
+lines_forward:
+    lds si, [window_top]
+    call skip_lines
+    jmp set_top
+
+; step_back: moves DS:SI one byte back. When SI runs low, DS goes down by up
+; to 0x800 paragraphs, never below body_start's segment; at offset 0 of that
+; segment the place is at or before body_start and stays.
+;   changes: AX, SI, DS
+step_back:
+    cmp si, 16
+    jae .back
+    push cx
+    mov cx, ds
+    mov ax, cx
+    sub ax, 0x800
+    jb .floor
+    cmp ax, [cs:body_start + 2]
+    jae .move
+.floor:
+    mov ax, [cs:body_start + 2]
+.move:
+    mov ds, ax
+    sub cx, ax
+    xchg ax, cx
+    mov cl, 4
+    shl ax, cl
+    add si, ax
+    pop cx
+    test si, si
+    jz .done
+.back:
+    dec si
+.done:
+    ret
+
+; line_end_back: searches backwards from DS:SI, that byte included, for the
+; byte 0x0A followed by 0x09, without bound but not before body_start.
+;   out: CF clear: DS:SI on the 0x0A; CF set: DS:SI = body_start
+;   changes: AX, SI, DS
+line_end_back:
+    mov ax, ds
+    cmp ax, [cs:body_start + 2]
+    jne .compare
+    cmp si, [cs:body_start]
+    jbe .at_body_start
+.compare:
+    cmp word [si], line_end_word
+    je .found
+    call step_back
+    jmp line_end_back
+.at_body_start:
+    lds si, [cs:body_start]
+    stc
+.found:
+    ret
+
+; lines_back: moves window_top to the start of the line CX lines earlier, or
+; to body_start.
+;   changes: AX, CX, SI, ES; DS = CS after
+lines_back:
+    lds si, [window_top]
+.line:
+    cmp word [si], 0
+    je .previous                ; the end token stands for the last line end
+    call line_end_back          ; the end of the line before this one
+    jc .done
+.previous:
+    call step_back
+    call line_end_back          ; the end of the line before that
+    jc .done
+    inc si
+    inc si
+    loop .line
+.done:
+    jmp set_top
+
+; find_token: walks from DS:SI for the token AX over at most CX line ends.
+;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
+;   out: CF clear: DS:SI just after the token; CF set: not found
+;   changes: AX, CX, DX, SI, DS
+find_token:
+    xchg ax, dx
+    call start_walk
+.item:
+    call read_item
+    test ax, ax
+    jz .missing
+    cmp ax, dx
+    je .found
+    cmp al, token_line_end
+    jne .item
+    loop .item
+.missing:
+    stc
+.found:
+    ret
+
+; check_key: makes the key handler that calls it return at once when a flag
+; of AL is set in view_flags or the bit AH is clear in key_mask.
+;   in:  AL = blocking view_flags bits, AH = key_mask bit
+check_key:
+    test [view_flags], al
+    jnz .blocked
+    test [key_mask], ah
+    jnz .allowed
+.blocked:
+    pop ax                      ; back to the handler's caller
+.allowed:
+    ret
+
+; line_up: the Up key: one line back, the contents move down one row and
+; row 1 is drawn.
+line_up:
+    mov ax, key_up << 8 | at_top
+    call check_key
+    mov cx, 1
+    call lines_back
+    mov al, 1
+    call scroll_window
+    mov ax, 1
+    mov cx, ax
+    lds si, [window_top]
+    call draw_lines
+    push cs
+    pop ds
+    mov ax, 0x0101
+    jmp mark_dirty
+
+; line_down: the Down key: one line on, the contents move up one row and the
+; last row is drawn from the line window_rows - 1 lines below the new top.
+line_down:
+    mov ax, key_down << 8 | at_end
+    call check_key
+    mov cx, 1
+    call lines_forward
+    lds si, [window_top]
+    mov cx, [cs:window_rows]
+    dec cx
+    call skip_lines
+    push ds
+    push si
+    push cs
+    pop ds
+    mov al, 0
+    call scroll_window
+    pop si
+    pop ds
+    mov ax, [cs:window_rows]
+    push ax
+    mov cx, 1
+    call draw_lines
+    push cs
+    pop ds
+    pop ax
+    mov ah, al
+    jmp mark_dirty
+
+; page_up: the PgUp key: one window back.
+page_up:
+    mov ax, key_page_up << 8 | at_top
+    call check_key
+    mov cx, [window_rows]
+    call lines_back
+    jmp redraw_window
+
+; page_down: the PgDn key: one window on while two windows of text follow,
+; else the last window of the document.
+page_down:
+    mov ax, key_page_down << 8 | at_end
+    call check_key
+    mov cx, [window_rows]
+    shl cx, 1
+    call lines_forward
+    mov cx, [window_rows]
+    call lines_back
+    jmp redraw_window
+
+; home_key: the Home key: the window from body_start.
+home_key:
+    mov ax, key_home << 8 | at_top
+    call check_key
+    or byte [view_flags], at_top
+    les ax, [body_start]
+    jmp show_from
+
+; end_key: the End key: the last window, its last line on the bottom row.
+end_key:
+    mov ax, key_end << 8 | at_end
+    call check_key
+    les ax, [document_end]
+    mov [window_top], ax
+    mov [window_top + 2], es
+    mov cx, [window_rows]
+    call lines_back
+    jmp redraw_window
+
+; jump_to: shows the window from DS:SI.
+jump_to:
+    call set_top
+    jmp redraw_window
+
+; show_from: shows the window from ES:AX.
+show_from:
+    mov [window_top], ax
+    mov [window_top + 2], es
+    ; on into redraw_window
+
+; redraw_window: draws all window rows from window_top; the help box goes,
+; the scan is due and every window row is dirty.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+redraw_window:
+    lds si, [window_top]
+    mov ax, 1
+    mov cx, [cs:window_rows]
+    call draw_lines
+    push cs
+    pop ds
+    and byte [view_flags], ~help_shown & 0xFF
+    mov al, 1
+    mov ah, [window_rows]
+    ; on into mark_dirty
+
+; mark_dirty: rows AL to AH are the dirty rows; the scan is due.
+mark_dirty:
+    mov [dirty_first_row], ax
+    or byte [view_flags], rescan_due
+    ret
+
+; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
+; key handler that calls it return at once when the window holds no link.
+link_range:
+    mov al, [last_link]
+    mov ah, [selected_link]
+    mov bl, [first_link]
+    test al, al
+    jnz .done
+    pop dx                      ; back to the handler's caller
+.done:
+    ret
+
+; next_link: the Tab key: selects the next link of the window, wrapping
+; round to the first.
+next_link:
+    call link_range
+    cmp ah, bl
+    jb .first
+    cmp ah, al
+    ja .first
+    inc ah
+    cmp ah, al
+    jbe select_link
+.first:
+    mov ah, bl
+    jmp short select_link
+
+; previous_link: the Shift+Tab key: selects the previous link of the
+; window, wrapping round to the last.
+previous_link:
+    call link_range
+    cmp ah, bl
+    jb .last
+    cmp ah, al
+    ja .last
+    dec ah
+    cmp ah, bl
+    jae select_link
+.last:
+    mov ah, al
+    ; on into select_link
+
+; select_link: makes AH the selected link and redraws the rows that hold the
+; window's links; Ctrl+Enter will come back here. With the help box up the
+; whole window is redrawn instead.
+select_link:
+    mov [selected_link], ah
+    test byte [view_flags], help_shown
+    jnz redraw_window
+    lds si, [window_top]
+    mov ax, 1
+    mov cl, [cs:last_link_row]
+    mov ch, 0
+    call draw_lines
+    push cs
+    pop ds
+    les ax, [window_top]
+    mov [return_point], ax
+    mov [return_point + 2], es
+    mov al, 1
+    mov ah, [last_link_row]
+    jmp mark_dirty
+
+; follow_link: the Enter key: shows the window from the selected link's
+; anchor when the link is in the window and the anchor exists.
+follow_link:
+    call link_range
+    cmp ah, bl
+    jb .done
+    cmp ah, al
+    ja .done
+    mov al, token_link_anchor
+    lds si, [body_start]
+    mov cx, 0xFFFF
+    call find_token
+    jnc jump_to
+.done:
+    ret
+
+; go_back: the Ctrl+Enter key: shows the window from return_point.
+go_back:
+    les ax, [return_point]
+    mov dx, es
+    test dx, dx
+    jz .done
+    cmp ax, [window_top]
+    jne show_from
+    cmp dx, [window_top + 2]
+    jne show_from
+.done:
+    ret
+
+; hot_key: every key outside the key table: when the window holds the
+; hot-key mark of its character, shows the window from the topic anchor.
+;   in:  AL = character
+hot_key:
+    cmp al, 'A'
+    jb .search
+    cmp al, 'Z'
+    ja .search
+    or al, 0x20
+.search:
+    mov ah, al
+    mov al, token_end_or_style
+    push ax
+    lds si, [window_top]
+    mov cx, [cs:window_rows]
+    call find_token
+    pop ax
+    jc .done
+    or ah, topic_anchor_bit
+    lds si, [cs:body_start]
+    mov cx, 0xFFFF
+    call find_token
+    jnc jump_to
+.done:
+    ret

@@ -1,1 +1,94 @@
+; print_export.asm: the document as plain text, to the printer (F7) or to
+; standard output (the text export at start-up).
 cpu 8086
+
+; print_text: the F7 key, when printing is on: the text from the window's
+; first line to the end, byte by byte to the first parallel port.
+print_text:
+    cmp byte [print_enabled], 1
+    jne .done
+    lds si, [window_top]
+    mov bx, print_byte
+    jmp write_text
+.done:
+    ret
+
+; export_text: writes the whole document to standard output, then 0x1A,
+; and ends with exit code 1.
+export_text:
+    lds si, [document_start]
+    mov bx, output_byte
+    call write_text
+    mov al, 0x1A
+    call output_byte
+    push cs
+    pop ds
+    mov dx, empty_message
+    mov al, exit_after_export
+    jmp exit_program
+
+; write_text: sends the text form of a stream up to the end token: GB2312
+; codes for glyph references, ASCII as it is, a blank for every other font
+; character, CR LF for a line end, nothing for tokens.
+;   in:  DS:SI = stream, BX = routine that sends AL
+;   changes: AX, DX, SI, DS
+write_text:
+    call start_walk
+.item:
+    call read_item
+    test ax, ax
+    jz .done
+    cmp al, first_glyph_code
+    jae .glyph
+    cmp al, token_line_end
+    je .line_end
+    cmp al, first_font_code
+    jb .item
+    cmp al, ' '
+    jb .blank
+    cmp al, '~'
+    jbe .send
+.blank:
+    mov al, ' '
+.send:
+    call bx
+    jmp .item
+.line_end:
+    mov al, 13
+    call bx
+    mov al, 10
+    jmp .send
+.glyph:
+    sub al, first_glyph_code
+    xchg al, ah                 ; AX = glyph index
+    shl ax, 1
+    push ds
+    push si
+    lds si, [cs:glyph_codes]
+    add si, ax
+    lodsw                       ; AL = second GB2312 byte, AH = first
+    pop si
+    pop ds
+    push ax
+    mov al, ah
+    call bx
+    pop ax
+    jmp .send
+.done:
+    ret
+
+; print_byte: AL to the first parallel port (its status is not looked at).
+;   changes: AX, DX
+print_byte:
+    xor dx, dx
+    mov ah, 0x00
+    int 0x17
+    ret
+
+; output_byte: AL to standard output.
+;   changes: AX, DX
+output_byte:
+    mov dl, al
+    mov ah, 0x02
+    int 0x21
+    ret

@@ -20,6 +20,7 @@ image_start:
 %include "navigation.asm"
 %include "help_status.asm"
 %include "print_export.asm"
+%include "banners.inc"
 code_end:
 
 font_place          equ help_page_place - font_size
