@@ -19,17 +19,21 @@ struct CompileIo {
     // Appends bytes to the generated program behind what was written before
     // (flush_output). Ends the run itself on a write error.
     void (*write_output)(void* context, const uint8_t* bytes, size_t size) = nullptr;
-    // Turning indicator, once per document line.
+    // Turning indicator, once per line end (also one that closes the status line).
     void (*spin_step)(void* context) = nullptr;
     // Ends the run with text_file followed by `message` (the generated program
-    // is deleted). Does not return.
+    // is deleted). Does not return. The pass calls it only when the document
+    // has more different Chinese characters than the glyph list holds.
     void (*fail_on_source)(void* context, const char* message) = nullptr;
 };
 
 // Compiles the whole source. The document starts at position 0x1840 (just
 // behind the viewer image); the pass sets far pointers 0, 5 and 7 and the
 // document settings in `viewer_image` (0x1840 bytes) and returns the number of
-// bytes it wrote (document plus document status line).
+// bytes it wrote (document plus document status line). Far pointer 7 is
+// changed only when the text defines its own status line. Memory stays the
+// same whatever the length of the text: the source is read in chunks and the
+// document written in chunks that end with a line end (all but the last).
 uint32_t compile_source(const CompileIo& io, GlyphList& glyphs, PictureNames& pictures,
                         uint8_t* viewer_image);
 
