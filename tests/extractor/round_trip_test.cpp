@@ -1,0 +1,224 @@
+// Compiling a text, extracting it with /e and compiling the result again gives
+// the same document and the same pictures.
+#include "unquill_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quill {
+namespace {
+
+using test::RunResult;
+using test::TempDirectory;
+
+// A generated program's document and picture blocks, found through its
+// far pointers.
+struct CompiledParts {
+    std::string document;
+    std::vector<std::string> pictures; // blocks 1..N
+};
+
+uint32_t word(const std::string& b, size_t at) {
+    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
+}
+
+uint32_t far_position(const std::string& b, size_t at) {
+    return word(b, at + 2) * 16 + word(b, at);
+}
+
+CompiledParts parts_of(const std::string& program) {
+    CompiledParts parts;
+    size_t h = word(program, 8) * 16;
+    size_t start = h + word(program, h + 8);
+    size_t end = h + far_position(program, h + 0x14) + 2;
+    parts.document = program.substr(start, end - start);
+    size_t table = h + far_position(program, h + 0x0C);
+    uint32_t entries = word(program, h + 0x2A9);
+    for (uint32_t k = 1; k < entries; ++k) {
+        size_t at = h + far_position(program, table + 4 * k);
+        uint32_t width = word(program, at);
+        uint32_t height = word(program, at + 2);
+        parts.pictures.push_back(program.substr(at, 4 + (width + 1) / 2 * height));
+    }
+    return parts;
+}
+
+// Random source texts made only of what the extractor writes back.
+struct TextMaker {
+    std::mt19937 random;
+    int links = 0;
+    int pictures = 0;
+    uint8_t colour = 0x07;
+
+    explicit TextMaker(unsigned seed) : random(seed) {}
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    std::string hex2(int v) {
+        const char* digits = "0123456789abcdef";
+        return {digits[(v >> 4) & 15], digits[v & 15]};
+    }
+    std::string dec2(int v) {
+        return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+    }
+
+    std::string character() {
+        switch (below(6)) {
+        case 0:
+            return std::string(1, static_cast<char>('a' + below(26)));
+        case 1: { // a printable character other than the command character
+            char c = static_cast<char>(0x20 + below(0x5F));
+            return c == '`' ? "``" : std::string(1, c);
+        }
+        case 2: { // a Chinese character of the first level
+            char first = static_cast<char>(0xB0 + below(0x28));
+            char second = static_cast<char>(0xA1 + below(0x5E));
+            return {first, second};
+        }
+        case 3: { // a symbol of the viewer's font outside ASCII and the box pieces
+            int code = below(2) ? 0x0B + below(0x13) : 0x89 + below(0x18);
+            return "`x" + hex2(code);
+        }
+        case 4:
+            return "\t";
+        default:
+            return " ";
+        }
+    }
+
+    // A command that changes the colour, style or keys, always followed by a
+    // character so that no token is overwritten before it shows.
+    std::string state_change() {
+        std::string command;
+        switch (below(4)) {
+        case 0: {
+            int c = below(256);
+            colour = static_cast<uint8_t>(c);
+            command = "`c" + hex2(c);
+            break;
+        }
+        case 1: {
+            const char* styles[] = {"`u", "`a", "`_", "`-", "`="};
+            command = styles[below(5)];
+            break;
+        }
+        default: {
+            const char* names[] = {"up", "pu", "ho", "dn", "pd", "en", "pp", "np"};
+            command = std::string(below(2) ? "`e" : "`d") + names[below(8)];
+            break;
+        }
+        }
+        return command + character();
+    }
+
+    std::string link() {
+        int own = below(256);
+        if (own == colour) own ^= 0x11;
+        std::string text = "`\\" + dec2(++links) + hex2(below(256)) + hex2(own);
+        text += static_cast<char>('g' + below(20)); // never read as a colour
+        for (int i = below(6); i > 0; --i)
+            text += character();
+        return text + "\\";
+    }
+
+    std::string body_item() {
+        switch (below(12)) {
+        case 0:
+            return state_change();
+        case 1:
+            return links < 99 ? link() : character();
+        case 2:
+            return "`k" + std::string(1, static_cast<char>('a' + below(26)));
+        case 3:
+            return "`s" + dec2(1 + below(9));
+        case 4:
+            if (pictures < 3 && below(2)) return "`{p" + std::to_string(++pictures) + "}";
+            return pictures > 0 ? "`<" + dec2(1 + below(pictures)) : character();
+        default:
+            return character();
+        }
+    }
+
+    std::string text(int lines) {
+        std::string t;
+        for (int i = below(8); i > 0; --i)
+            t += below(4) ? character() : state_change();
+        for (int line = 1; line < lines; ++line) {
+            t += '\n';
+            // At most one anchor a line: a second would be stored ahead of the first.
+            switch (below(4)) {
+            case 0:
+                t += "`t" + std::string(1, static_cast<char>('a' + below(26)));
+                break;
+            case 1:
+                t += "`#" + dec2(below(100));
+                break;
+            default:
+                break;
+            }
+            int columns = 0;
+            while (columns < 30) {
+                std::string item = body_item();
+                t += item;
+                columns += static_cast<int>(item.size());
+            }
+        }
+        return t + "\nend";
+    }
+};
+
+// A 16-colour BMP of random pixels.
+std::string random_bmp(std::mt19937& random, int width, int height) {
+    auto u32 = [](size_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    size_t stride = ((width + 1) / 2 + 3) / 4 * 4;
+    std::string pixels;
+    for (int i = 0; i < static_cast<int>(stride) * height; ++i)
+        pixels += static_cast<char>(random());
+    std::string h = "BM" + u32(118 + pixels.size()) + u32(0) + u32(118) + u32(40) + u32(width) +
+                    u32(height) + std::string("\x01\x00\x04\x00", 4) + u32(0) + u32(pixels.size()) +
+                    u32(0) + u32(0) + u32(16) + u32(0);
+    h += std::string(64, '\0');
+    return h + pixels;
+}
+
+RunResult compile(const TempDirectory& dir, const std::string& text, const std::string& exe) {
+    return test::run_program(QUILLEX_PATH, dir.path, {text, exe, "/e"}, "");
+}
+
+TEST(RoundTrip, CompileExtractCompileGivesTheSameDocument) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        TempDirectory first;
+        TextMaker maker(seed);
+        std::string source = maker.text(2 + maker.below(30));
+        first.write("doc.txt", source);
+        for (int k = 1; k <= maker.pictures; ++k)
+            first.write("p" + std::to_string(k) + ".bmp",
+                        random_bmp(maker.random, 1 + maker.below(40), 1 + maker.below(20)));
+        RunResult compiled = compile(first, "doc.txt", "doc.exe");
+        ASSERT_EQ(compiled.exit_code, 0) << compiled.output;
+
+        TempDirectory second;
+        std::string program = first.read("doc.exe");
+        second.write("doc.exe", program);
+        RunResult extracted = test::run_program(UNQUILL_PATH, second.path, {"doc", "/e"}, "");
+        ASSERT_EQ(extracted.exit_code, 0) << extracted.output;
+        RunResult again = compile(second, "doc.qsr", "again.exe");
+        ASSERT_EQ(again.exit_code, 0) << again.output;
+
+        CompiledParts before = parts_of(program);
+        CompiledParts after = parts_of(second.read("again.exe"));
+        EXPECT_TRUE(before.document == after.document) << "seed " << seed << "\nsource:\n"
+                                                       << source << "\nextracted:\n"
+                                                       << second.read("doc.qsr");
+        EXPECT_EQ(before.pictures, after.pictures) << "seed " << seed;
+    }
+}
+
+} // namespace
+} // namespace quill
