@@ -8,14 +8,14 @@
 namespace quill::run::test {
 namespace {
 
-TEST(Dos, StringsUpToTheDollarAndCharactersReachStandardOutput) {
+TEST(Dos, StringsUpToTheDollarCharactersAndTeletypeReachStandardOutput) {
     SessionPtr session = start_program("output");
     ASSERT_EQ(run(*session, test_budget), StopReason::exited) << error_message(*session);
     EXPECT_EQ(exit_code(*session), 42);
     EXPECT_EQ(dos_output(*session), std::string("Hello, world\r\nx\0\xFF"
-                                                "end",
-                                                20));
-    EXPECT_EQ(take_dos_output(*session).size(), 20u);
+                                                "endT",
+                                                21));
+    EXPECT_EQ(take_dos_output(*session).size(), 21u);
     EXPECT_EQ(dos_output(*session), "");
 }
 

@@ -1,5 +1,6 @@
-; output.asm: "$" strings and single characters to standard output, then exit
-; code 42. Exits with 3 when a call does not return what DOS returns in AL.
+; output.asm: "$" strings and single characters to standard output, then a
+; teletype character (int 10h AH=0Eh, which the runner shows as output too),
+; then exit code 42. Exits with 3 when a call does not return what DOS returns in AL.
 cpu 8086
 %include "mz_header.inc"
 %include "dos.inc"
@@ -23,6 +24,8 @@ start:
     mov dx, second
     mov ah, dos_put_string
     int 21h
+    mov ax, 0x0E54                ; teletype "T"
+    int 10h
     exit_with 42
 .wrong:
     exit_with 3
