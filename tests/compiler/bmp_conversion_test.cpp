@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -137,6 +138,30 @@ TEST(BmpConversion, RefusesFilesItCannotConvert) {
         Bytes block;
         EXPECT_EQ(convert(c.file, block), c.expected) << c.name;
         EXPECT_TRUE(block.empty()) << c.name;
+    }
+}
+
+TEST(BmpConversion, DamagedFilesStayInsideTheirBytes) {
+    // Headers with random bytes and files cut anywhere: the block never passes
+    // its limit and holds exactly the rows it counts (run under ASan, reads
+    // past the file's bytes are caught too).
+    std::mt19937 random(7);
+    Bytes good = make_bmp(33, 20, 4, 0, [](int x, int row) { return uint8_t(x * row); });
+    for (int round = 0; round < 3000; ++round) {
+        Bytes file = good;
+        int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i)
+            file[2 + random() % 0x30] = static_cast<uint8_t>(random());
+        file[28] = 4;
+        file[30] = 0;
+        file.resize(random() % (file.size() + 1));
+        Bytes block;
+        if (convert(file, block) != quill::BmpResult::ok) continue;
+        ASSERT_GE(block.size(), 4u);
+        size_t width = static_cast<size_t>(block[0] | block[1] << 8);
+        size_t rows = static_cast<size_t>(block[2] | block[3] << 8);
+        EXPECT_LE(block.size(), quill::picture_block_limit);
+        EXPECT_EQ(block.size(), 4 + rows * ((width + 1) / 2)) << round;
     }
 }
 
