@@ -30,8 +30,12 @@ void run_program(benchmark::State& state, const char* name, const char* tail = "
 
 // Data beside the code costs: each write to a page that holds translated code
 // goes through the emulator's slow path.
-void plain_loop(benchmark::State& state) { run_program(state, "plain_loop"); }
-void plain_loop_far_data(benchmark::State& state) { run_program(state, "plain_loop", "f"); }
+void plain_loop(benchmark::State& state) {
+    run_program(state, "plain_loop");
+}
+void plain_loop_far_data(benchmark::State& state) {
+    run_program(state, "plain_loop", "f");
+}
 void video_loop(benchmark::State& state) {
     run_program(state, "video_loop");
 }
