@@ -275,4 +275,20 @@ TEST(GeneratedProgram, TooManyDifferentCharactersEndTheRun) {
     EXPECT_FALSE(file_exists(dir.file("doc.exe")));
 }
 
+#ifdef UNQUILL_PATH
+TEST(GeneratedProgram, ChineseTextComesBackThroughTheExtractor) {
+    // The glyph code list maps every glyph index back to its character.
+    TempDir dir;
+    const std::string text = "Title \xD6\xD0\xCE\xC4\nBody \xC4\xDA\xC8\xDD and \xB0\xA1\n";
+    compile(dir, text, {"/e"});
+    RunOptions options(dir.path);
+    options.program = UNQUILL_PATH;
+    RunResult run = run_program({"doc.exe", "out", "/e"}, options);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    Bytes restored = read_bytes(dir.file("out.qsr"));
+    const std::string expected = "Title \xD6\xD0\xCE\xC4\r\nBody \xC4\xDA\xC8\xDD and \xB0\xA1\r\n";
+    EXPECT_EQ(std::string(restored.begin(), restored.end()).substr(0, expected.size()), expected);
+}
+#endif
+
 } // namespace
