@@ -1,0 +1,189 @@
+// Scrolling keys, the key mask, hot keys and moving back over very long lines.
+#include "tests/viewer/viewer_fixture.h"
+
+namespace quill::viewer_test {
+namespace {
+
+using run::Machine;
+using run::StopReason;
+
+struct ScrollCase {
+    const char* name;
+    Machine machine;
+    const char* keys;
+    int top_line; // body line shown on window row 1
+    char indicator;
+};
+
+class Scrolling : public ViewerTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(Scrolling, KeysMoveTheWindowOverSixtyLines) {
+    const ScrollCase& c = GetParam();
+    const int window_rows = c.machine == Machine::vga ? 24 : 17;
+    build("Title\n" + numbered_lines(1, 60));
+    ASSERT_EQ(start(c.machine), StopReason::idle);
+    press(c.keys);
+    tick();
+    EXPECT_EQ(text(0), "Title");
+    for (int r = 1; r <= window_rows; ++r)
+        EXPECT_EQ(text(r), line_label(c.top_line + r - 1)) << "window row " << r;
+    EXPECT_EQ(row(window_rows + 1)[indicator_column], c.indicator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Scrolling,
+    ::testing::Values(
+        ScrollCase{"start", Machine::vga, "", 1, indicator_at_top},
+        ScrollCase{"up_at_top", Machine::vga, "Up", 1, indicator_at_top},
+        ScrollCase{"down", Machine::vga, "Down", 2, indicator_middle},
+        ScrollCase{"down_up", Machine::vga, "Down Up", 1, indicator_at_top},
+        ScrollCase{"page_down", Machine::vga, "PgDn", 25, indicator_middle},
+        ScrollCase{"page_down_down", Machine::vga, "PgDn Down", 26, indicator_middle},
+        ScrollCase{"page_down_near_end", Machine::vga, "PgDn PgDn", 37, indicator_at_end},
+        ScrollCase{"page_up_from_second_window", Machine::vga, "PgDn PgUp", 1, indicator_at_top},
+        ScrollCase{"page_up_lands_on_body_start", Machine::vga, "Down Down Down PgUp", 1,
+                   indicator_at_top},
+        ScrollCase{"end", Machine::vga, "End", 37, indicator_at_end},
+        ScrollCase{"down_at_end", Machine::vga, "End Down", 37, indicator_at_end},
+        ScrollCase{"page_down_at_end", Machine::vga, "End PgDn", 37, indicator_at_end},
+        ScrollCase{"up_from_end", Machine::vga, "End Up", 36, indicator_middle},
+        ScrollCase{"page_up_from_end", Machine::vga, "End PgUp", 13, indicator_middle},
+        ScrollCase{"home_from_end", Machine::vga, "End Home", 1, indicator_at_top},
+        ScrollCase{"ega_page_down", Machine::ega, "PgDn", 18, indicator_middle},
+        ScrollCase{"ega_end", Machine::ega, "End", 44, indicator_at_end},
+        ScrollCase{"ega_end_up_down", Machine::ega, "End Up Down", 44, indicator_at_end}),
+    CaseName());
+
+// Which labels are lit, in the order up, down, PageUp, PageDown, Home, End, F1.
+struct MaskCase {
+    const char* name;
+    const char* command;
+    const char* keys;
+    int top_line;
+    bool lit[7];
+};
+
+class KeyMask : public ViewerTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(KeyMask, SwitchesKeysAndTheirLabels) {
+    const MaskCase& c = GetParam();
+    build("Title\n" + std::string(c.command) + numbered_lines(1, 60));
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    tick();
+    for (int r = 1; r <= 24; ++r)
+        EXPECT_EQ(text(r), line_label(c.top_line + r - 1)) << "window row " << r;
+    const int columns[7] = {up_label_column,        down_label_column, page_up_label_column,
+                            page_down_label_column, home_label_column, end_label_column,
+                            help_label_column};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(cell(25, columns[i]).colour, c.lit[i] ? label_lit : label_unlit)
+            << "label at column " << columns[i];
+    // F7 and Esc are always lit.
+    EXPECT_EQ(cell(25, print_label_column).colour, label_lit);
+    EXPECT_EQ(cell(25, escape_label_column).colour, label_lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, KeyMask,
+    ::testing::Values(
+        MaskCase{"all_on", "", "", 1, {true, true, true, true, true, true, true}},
+        MaskCase{"next_page_keys_off",
+                 "`dnp",
+                 "Down PgDn End",
+                 1,
+                 {true, false, true, false, true, false, true}},
+        MaskCase{"previous_page_keys_off",
+                 "`dpp",
+                 "PgDn Up PgUp Home",
+                 25,
+                 {false, true, false, true, false, true, true}},
+        MaskCase{"down_off", "`ddn", "Down PgDn", 25, {true, false, true, true, true, true, true}},
+        MaskCase{"end_off", "`den", "End", 1, {true, true, true, true, true, false, true}},
+        MaskCase{"help_off", "`df1", "F1", 1, {true, true, true, true, true, true, false}},
+        MaskCase{"off_then_on_again",
+                 "`dnp`epd",
+                 "PgDn End",
+                 25,
+                 {true, false, true, true, true, false, true}}),
+    CaseName());
+
+struct HotKeyCase {
+    const char* name;
+    const char* keys;
+    const char* top_text;
+};
+
+class HotKeys : public ViewerTest, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(HotKeys, JumpToTheTopicOfAMarkInTheWindow) {
+    const HotKeyCase& c = GetParam();
+    std::string source = "Topics\nPress q`kq or w`kw\n" + numbered_lines(2, 29);
+    source += "Hidden z`kz\n" + numbered_lines(31, 44);
+    source += "`tqTopic Q\n" + numbered_lines(46, 49);
+    source += "`tzTopic Z\n" + numbered_lines(51, 60);
+    build(source);
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    EXPECT_EQ(text(1), c.top_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HotKeys,
+                         ::testing::Values(HotKeyCase{"lower_case", "q", "Topic Q"},
+                                           HotKeyCase{"upper_case", "Q", "Topic Q"},
+                                           HotKeyCase{"mark_below_window", "z", "Press q or w"},
+                                           HotKeyCase{"mark_without_topic", "w", "Press q or w"},
+                                           HotKeyCase{"no_mark", "x", "Press q or w"},
+                                           HotKeyCase{"mark_scrolled_into_window",
+                                                      "Down Down Down Down Down Down Z", "Topic Z"},
+                                           HotKeyCase{"mark_scrolled_out_of_window", "Down q",
+                                                      "Line 02"}),
+                         CaseName());
+
+// Hot-key marks are tokens without columns, so one document line can hold far
+// more bytes than the backward line search looks at in one go.
+std::string long_line(std::string_view text, char key) {
+    std::string line(text);
+    for (int i = 0; i < 2500; ++i)
+        line += std::string("`k") + key;
+    return line + "\n";
+}
+
+struct LongLineCase {
+    const char* name;
+    const char* keys;
+    const char* top_text;
+    char indicator;
+};
+
+class LongLines : public ViewerTest, public ::testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(LongLines, UpAndPageUpLandOnLineStarts) {
+    const LongLineCase& c = GetParam();
+    std::string source = "Long lines\n" + long_line("First`kj`kk", 'y') + numbered_lines(2, 30);
+    source += long_line("Long", 'z');
+    source += "`tjLine 32\n" + numbered_lines(33, 39) + "`tkLine 40\n" + numbered_lines(41, 60);
+    build(source);
+    // The two long lines really are longer than one backward search.
+    ASSERT_GT(std::filesystem::file_size(work.path / "doc.exe"), 0x18D0u + 2 * 4096u);
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    tick();
+    EXPECT_EQ(text(1), c.top_text);
+    EXPECT_EQ(row(25)[indicator_column], c.indicator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LongLines,
+    ::testing::Values(
+        LongLineCase{"jump", "j", "Line 32", indicator_middle},
+        LongLineCase{"up_onto_long_line", "j Up", "Long", indicator_middle},
+        LongLineCase{"up_over_long_line", "j Up Up", "Line 30", indicator_middle},
+        LongLineCase{"page_up_over_long_line", "k PgUp", "Line 16", indicator_middle},
+        LongLineCase{"page_up_over_two_long_lines", "j PgUp", "Line 08", indicator_middle},
+        LongLineCase{"page_up_to_body_start", "j PgUp PgUp", "First", indicator_at_top},
+        LongLineCase{"up_onto_long_first_line", "Down Up", "First", indicator_at_top}),
+    CaseName());
+
+} // namespace
+} // namespace quill::viewer_test
