@@ -40,6 +40,19 @@ bool byte_waiting(int milliseconds) {
     return poll(&waiting, 1, milliseconds) > 0 && (waiting.revents & POLLIN);
 }
 
+// Reads the rest of a terminal's escape sequence (ESC already read): CSI
+// "ESC [ parameters final", SS3 "ESC O final", or ESC and one character.
+void skip_escape_sequence() {
+    unsigned char byte = 0;
+    if (!read_byte(byte)) return;
+    if (byte == 'O') {
+        read_byte(byte);
+    } else if (byte == '[') {
+        while (read_byte(byte) && !(byte >= 0x40 && byte <= 0x7E)) {
+        }
+    }
+}
+
 int read_terminal_key() {
     termios saved;
     tcgetattr(STDIN_FILENO, &saved);
@@ -53,9 +66,7 @@ int read_terminal_key() {
     if (read_byte(byte)) {
         key = byte;
         if (byte == key_escape && byte_waiting(50)) {
-            // An escape sequence: swallow what the terminal sent with it.
-            while (byte_waiting(10) && read_byte(byte)) {
-            }
+            skip_escape_sequence();
             key = key_other;
         }
     }

@@ -1,0 +1,100 @@
+// Keys from a terminal: raw mode without echo, a lone ESC is Esc, an escape
+// sequence (a cursor key) is another key.
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace quill::test;
+
+struct TerminalRun {
+    int terminal = -1;
+    pid_t child = -1;
+    std::string output;
+
+    TerminalRun(const std::string& directory, const std::vector<std::string>& arguments) {
+        child = forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            if (chdir(directory.c_str()) != 0) _exit(120);
+            std::vector<char*> argv = {const_cast<char*>(QUILLEX_PATH)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(QUILLEX_PATH, argv.data());
+            _exit(121);
+        }
+    }
+
+    // Reads until the output ends with `text` or the program ends; the bound
+    // only keeps a broken program from hanging the suite.
+    bool read_until(const std::string& text) {
+        for (int waited = 0; waited < 200; ++waited) {
+            if (output.size() >= text.size() &&
+                output.compare(output.size() - text.size(), text.size(), text) == 0)
+                return true;
+            pollfd ready{terminal, POLLIN, 0};
+            if (poll(&ready, 1, 50) > 0) {
+                char buffer[512];
+                ssize_t n = read(terminal, buffer, sizeof buffer);
+                if (n <= 0) return false;
+                output.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        return false;
+    }
+
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    int finish() {
+        read_until("\x04never");
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL); // still waiting for a key
+            waitpid(child, &status, 0);
+        }
+        close(terminal);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST(TerminalKeys, OverwriteQuestionReadsRawKeysWithoutEcho) {
+    struct Case {
+        std::vector<std::string> keys; // each sent by itself, after the question
+        std::string answer;
+    } cases[] = {
+        {{"q", "\x1b[A", "Y"}, "y"},
+        {{"\x1b"}, "n"},
+        {{"\x1bOB", "n"}, "n"},
+        {{"\x1b[15~", "\x1b[1;5A", "y"}, "y"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_text(dir.file("doc.txt"), "Title\n");
+        write_text(dir.file("doc.exe"), "old");
+        TerminalRun run(dir.path, {"doc.txt"});
+        const std::string question = "doc.exe has exist, overwrite(y/n)? ";
+        ASSERT_TRUE(run.read_until(question)) << run.output;
+        for (const std::string& key : c.keys) {
+            run.type(key);
+            usleep(100000); // let each key arrive as one read
+        }
+        int code = run.finish();
+        std::string after = run.output.substr(run.output.find(question) + question.size());
+        // The terminal turns LF into CR LF; the answer comes first, no other key shows.
+        EXPECT_EQ(after.substr(0, 1), c.answer) << ::testing::PrintToString(after);
+        EXPECT_EQ(after.find('q'), std::string::npos);
+        EXPECT_EQ(after.find('['), std::string::npos);
+        EXPECT_EQ(code, c.answer == "y" ? 0 : 255);
+    }
+}
+
+} // namespace
