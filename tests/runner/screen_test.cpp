@@ -82,13 +82,13 @@ TEST_F(WindowScreen, ARowReadsAsTextWithColoursAndStyles) {
 }
 
 TEST_F(WindowScreen, KeysDrawBlocksInTheirColours) {
-    push_key(*session, 0x1E61); // 'a': colour 1
-    push_key(*session, 0x2063); // 'c': colour 3
+    push_key(*session, 0x1E61); // 'a': 0x61 + 6 + 0x1E, colour 5
+    push_key(*session, 0x2E63); // 'c': 0x63 + 6 + 0x2E, colour 7
     ASSERT_EQ(run(*session, test_budget), StopReason::idle);
-    EXPECT_EQ(pixel(*session, 0, 100), 1);
-    EXPECT_EQ(pixel(*session, 15, 115), 1);
-    EXPECT_EQ(pixel(*session, 16, 100), 3);
-    EXPECT_EQ(pixel_rgb(*session, 16, 100), 0x00AAAAu);
+    EXPECT_EQ(pixel(*session, 0, 100), 5);
+    EXPECT_EQ(pixel(*session, 15, 115), 5);
+    EXPECT_EQ(pixel(*session, 16, 100), 7);
+    EXPECT_EQ(pixel_rgb(*session, 16, 100), 0xAAAAAAu);
     EXPECT_EQ(pixel(*session, 32, 100), 0);
 }
 

@@ -27,10 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The keys, once as xdotool names and once as a quillrun key script. F1 has
-# no character: its block is black but moves the next one on.
-xdotool_keys=(a F1 c Tab)
-script="a F1 c Tab"
+# The keys, once as xdotool names and once as a quillrun key script; the
+# program gives each key word its own colour, Shift and Ctrl included.
+xdotool_keys=(a F1 c Tab shift+Tab Return ctrl+Return shift+b 7)
+script="a F1 c Tab Shift+Tab Enter Ctrl+Enter B 7"
 
 "$quillrun" --headless --keys "$script" --screenshot "$work/expected.png" --scale 2 "$program" \
   >/dev/null || fail "the headless run failed"

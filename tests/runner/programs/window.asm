@@ -140,15 +140,20 @@ masked_foreground:
     mov [es:di], al
     ret
 
-; draw_block: fills the next 16 x 16 block of pixel row 100 with colour AL & 15.
-;   in:  AL = key character
+; draw_block: fills the next 16 x 16 block of pixel row 100 with the key's colour.
+;   in:  AX = key word
 ;   changes: AX, CX, DX, DI
 draw_block:
+    mov cl, 4
+    mov dl, al
+    shr dl, cl
+    add al, dl
+    add al, ah
+    and al, 0x0F
     push ax
     gc 5, 2
     gc 8, 0xFF
     pop ax
-    and al, 0x0F
     mov di, [block_offset]
     mov cx, block_size
 .row:
