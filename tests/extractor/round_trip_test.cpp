@@ -53,6 +53,7 @@ struct TextMaker {
     int links = 0;
     int pictures = 0;
     uint8_t colour = 0x07;
+    uint8_t keys = 0xFF;
 
     explicit TextMaker(unsigned seed) : random(seed) {}
 
@@ -64,6 +65,8 @@ struct TextMaker {
     std::string dec2(int v) {
         return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
     }
+
+    std::string letter() { return std::string(1, static_cast<char>('a' + below(26))); }
 
     std::string character() {
         switch (below(6)) {
@@ -96,6 +99,7 @@ struct TextMaker {
         switch (below(4)) {
         case 0: {
             int c = below(256);
+            if (c == colour) c ^= 0x11; // a restated colour leaves a token that writes nothing
             colour = static_cast<uint8_t>(c);
             command = "`c" + hex2(c);
             break;
@@ -106,8 +110,14 @@ struct TextMaker {
             break;
         }
         default: {
+            // Only changes: a command that restates the keys leaves a token
+            // that writes nothing.
             const char* names[] = {"up", "pu", "ho", "dn", "pd", "en", "pp", "np"};
-            command = std::string(below(2) ? "`e" : "`d") + names[below(8)];
+            const uint8_t bits[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x07, 0x38};
+            int name = below(8);
+            bool enable = (keys & bits[name]) != bits[name];
+            keys = static_cast<uint8_t>(enable ? keys | bits[name] : keys & ~bits[name]);
+            command = std::string(enable ? "`e" : "`d") + names[name];
             break;
         }
         }
@@ -117,11 +127,14 @@ struct TextMaker {
     std::string link() {
         int own = below(256);
         if (own == colour) own ^= 0x11;
-        std::string text = "`\\" + dec2(++links) + hex2(below(256)) + hex2(own);
+        // A character before the link: a colour command right after a
+        // colour token takes that token's place ...
+        std::string text = letter() + "`\\" + dec2(++links) + hex2(below(256)) + hex2(own);
         text += static_cast<char>('g' + below(20)); // never read as a colour
         for (int i = below(6); i > 0; --i)
             text += character();
-        return text + "\\";
+        // ... and after it, for the colour token that ends it.
+        return text + "\\" + letter();
     }
 
     std::string body_item() {
@@ -143,7 +156,8 @@ struct TextMaker {
     }
 
     std::string text(int lines) {
-        std::string t;
+        // Lines start with a letter: a tab there restates the line-start tokens.
+        std::string t = letter();
         for (int i = below(8); i > 0; --i)
             t += below(4) ? character() : state_change();
         for (int line = 1; line < lines; ++line) {
@@ -159,6 +173,7 @@ struct TextMaker {
             default:
                 break;
             }
+            t += letter();
             int columns = 0;
             while (columns < 30) {
                 std::string item = body_item();
@@ -187,12 +202,29 @@ std::string random_bmp(std::mt19937& random, int width, int height) {
     return h + pixels;
 }
 
+// The bytes around the first difference, in hex.
+std::string first_difference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    auto hex = [at](const std::string& s) {
+        std::string out;
+        for (size_t i = at < 12 ? 0 : at - 12; i < s.size() && i < at + 12; ++i) {
+            const char* digits = "0123456789abcdef";
+            uint8_t c = static_cast<uint8_t>(s[i]);
+            out += {digits[c >> 4], digits[c & 15], ' '};
+        }
+        return out;
+    };
+    return "at byte " + std::to_string(at) + "\n" + hex(a) + "\n" + hex(b);
+}
+
 RunResult compile(const TempDirectory& dir, const std::string& text, const std::string& exe) {
     return test::run_program(QUILLEX_PATH, dir.path, {text, exe, "/e"}, "");
 }
 
 TEST(RoundTrip, CompileExtractCompileGivesTheSameDocument) {
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+    for (unsigned seed = 1; seed <= 100; ++seed) {
         TempDirectory first;
         TextMaker maker(seed);
         std::string source = maker.text(2 + maker.below(30));
@@ -213,9 +245,11 @@ TEST(RoundTrip, CompileExtractCompileGivesTheSameDocument) {
 
         CompiledParts before = parts_of(program);
         CompiledParts after = parts_of(second.read("again.exe"));
-        EXPECT_TRUE(before.document == after.document) << "seed " << seed << "\nsource:\n"
-                                                       << source << "\nextracted:\n"
-                                                       << second.read("doc.qsr");
+        EXPECT_TRUE(before.document == after.document)
+            << "seed " << seed << ", " << first_difference(before.document, after.document)
+            << "\nsource:\n"
+            << source << "\nextracted:\n"
+            << second.read("doc.qsr");
         EXPECT_EQ(before.pictures, after.pictures) << "seed " << seed;
     }
 }
