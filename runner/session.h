@@ -61,10 +61,10 @@ using SessionPtr = std::unique_ptr<Session, SessionDeleter>;
 SessionPtr make_session(Machine machine);
 
 // Loads an MZ program: the load module at the load segment, relocations applied,
-// the program prefix with the command tail (cut at 127 characters, then CR, its
-// length at 0x80), CS:IP and SS:SP from the header. On failure returns false and
-// sets error to "<path> <problem>" (for example "doc.exe is not an MZ program.").
-// A session takes one program.
+// the program prefix with the command tail (cut at 126 characters so that its CR
+// stays inside the prefix, length at 0x80), CS:IP and SS:SP from the header. On failure returns
+// false and sets error to "<path> <problem>" (for example "doc.exe is not an MZ program."). A
+// session takes one program.
 bool load_program(Session& session, const std::string& path, const std::string& command_tail,
                   std::string& error);
 
