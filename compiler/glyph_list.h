@@ -13,8 +13,8 @@ inline constexpr uint16_t full_width_space = 0xA1A1;
 inline constexpr int interface_glyph_count = 49;
 
 struct GlyphList {
-    std::vector<uint16_t> codes;      // entry i: code of glyph i (first byte * 256 + second)
-    std::vector<int32_t> index_of;    // 65,536 entries: first index of a code, or -1
+    std::vector<uint16_t> codes;   // entry i: code of glyph i (first byte * 256 + second)
+    std::vector<int32_t> index_of; // 65,536 entries: first index of a code, or -1
 };
 
 // Empties the list and its lookup table.
