@@ -161,6 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemCase{"backquote still doubled", {0x60}, "``"},
                     ItemCase{"glyph restored", {0xA1, 0x31}, "\xb0\xa1"}));
 
+TEST(ColourMask, OlderProgramsStoreColoursMasked) {
+    struct Case {
+        Bytes items;
+        const char* text;
+    } cases[] = {
+        {{0x01, 0x17}, ""},
+        {{0x01, 0x07}, "`c17"},
+        {{0x01, 0x0E}, "`c1e"},
+        // The highlight colour is stored as it is.
+        {{0x01, 0x17, 0x06, 0x01, 0x01, 0x70}, "`\\01"},
+    };
+    for (const Case& c : cases) {
+        Decoder d(Mode::commands);
+        d.state.colour_mask = 0x10;
+        Bytes document = c.items;
+        document.push_back(0x00);
+        document.push_back(0x00);
+        EXPECT_EQ(d.run(document), std::string(c.text) + "\x1a");
+    }
+}
+
 TEST(DocumentEnd, StreamWithoutEndTokenIsFinished) {
     struct Case {
         Bytes document;

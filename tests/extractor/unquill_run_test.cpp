@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -314,6 +315,28 @@ TEST_F(Unquill, OlderFormatsWriteNoPictures) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(dir.read("prog.qsr"), "A\r\n`{qz01}`{qz02}`<01\x1a");
     EXPECT_FALSE(dir.exists("qz01.bmp"));
+}
+
+// A full disk: /dev/full refuses every write.
+TEST_F(Unquill, WriteErrorsDeleteTheUnfinishedFile) {
+    put_program("prog.exe", example());
+    ASSERT_EQ(symlink("/dev/full", dir.file("prog.txt").c_str()), 0);
+    RunResult r = run({"prog"});
+    EXPECT_EQ(r.output, banner + "\n\r- \rprog.txt write error.");
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_FALSE(dir.exists("prog.txt"));
+
+    PictureDocument d;
+    put_program("prog.exe", d.program);
+    ASSERT_EQ(symlink("/dev/full", dir.file("qz01.bmp").c_str()), 0);
+    r = run({"prog", "/e"});
+    EXPECT_EQ(r.output, banner + "\n\r- \rprog.exe -> prog.qsr\n\r\n\r" +
+                            progress("qz01.bmp", "creating ...   ") +
+                            progress("qz01.bmp", "uncompiling ...") +
+                            progress("qz01.bmp", "writing ...    ") + "qz01.bmp write error.");
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_FALSE(dir.exists("qz01.bmp"));
+    EXPECT_EQ(dir.read("prog.qsr"), "A\r\n`{qz01}`{qz02}`<01\x1a");
 }
 
 TEST_F(Unquill, DocumentLargerThanTheWindow) {
