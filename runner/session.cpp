@@ -14,8 +14,11 @@ namespace {
 // at address runs.
 void on_instruction(uc_engine* engine, uint64_t address, uint32_t, void* user) {
     Session& s = *static_cast<Session*>(user);
-    if (s.run_count == s.budget) {
-        s.budget_stop_address = address;
+    // A stop asked for inside the last instruction (a service, a port, video
+    // memory) takes effect here: this instruction does not run.
+    if (s.stopping || s.run_count == s.budget) {
+        s.stopped_before_instruction = true;
+        s.next_instruction_address = address;
         request_stop(s, StopReason::budget);
         uc_emu_stop(engine);
         return;
@@ -208,6 +211,7 @@ StopReason run(Session& s, uint64_t instruction_budget) {
     }
     s.budget = instruction_budget;
     s.stopping = false;
+    s.stopped_before_instruction = false;
     while (!s.stopping) {
         const uint16_t cs = read_reg16(s, UC_X86_REG_CS);
         const uint16_t ip = read_reg16(s, UC_X86_REG_IP);
@@ -222,13 +226,13 @@ StopReason run(Session& s, uint64_t instruction_budget) {
             fail_run(s, "unsupported: hlt at " + current_place(s));
         }
     }
-    if (s.stop == StopReason::budget) {
+    if (s.stopped_before_instruction) {
         // A stop from the instruction hook leaves the linear address in EIP; put
         // back the offset of the instruction that has not run.
         const uint16_t cs = read_reg16(s, UC_X86_REG_CS);
         write_reg16(
             s, UC_X86_REG_IP,
-            static_cast<uint16_t>(s.budget_stop_address - (static_cast<uint64_t>(cs) << 4)));
+            static_cast<uint16_t>(s.next_instruction_address - (static_cast<uint64_t>(cs) << 4)));
     }
     return s.stop;
 }

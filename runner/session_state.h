@@ -65,7 +65,10 @@ struct Session {
     uint64_t run_count = 0;
     uint64_t total_count = 0;
     uint64_t current_address = 0; // linear address of the instruction being executed
-    uint64_t budget_stop_address = 0;
+    // Set when the instruction hook stopped the run before the instruction at
+    // next_instruction_address.
+    bool stopped_before_instruction = false;
+    uint64_t next_instruction_address = 0;
 };
 
 // Stops the emulation with a reason; the first reason of a run call wins.
