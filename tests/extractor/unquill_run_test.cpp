@@ -113,6 +113,22 @@ TEST_F(Unquill, ProgramsThatCannotBeReadAreNamed) {
     EXPECT_FALSE(dir.exists("cut.txt"));
 }
 
+TEST_F(Unquill, TextFileThatCannotBeCreated) {
+    put_program("prog.exe", example());
+    RunResult r = run({"prog", "nodir\\"});
+    EXPECT_EQ(r.output, banner + "\n\rnodir\\prog.txt creat error.");
+    EXPECT_EQ(r.exit_code, 255);
+}
+
+TEST_F(Unquill, ProgramThatCannotBeOpened) {
+    if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    put_program("prog.exe", example());
+    chmod(dir.file("prog.exe").c_str(), 0);
+    RunResult r = run({"prog"});
+    EXPECT_EQ(r.output, banner + "prog.exe open error.");
+    EXPECT_EQ(r.exit_code, 255);
+}
+
 TEST_F(Unquill, WorkedExampleInItsThreeModes) {
     put_program("prog.exe", example());
     RunResult r = run({"prog", "/e"});
