@@ -56,10 +56,11 @@ bool parse_command_line(const CommandTail& tail, ExtractorNames& names) {
             ++at;
         text_follows = true;
     }
-    // Without a second argument the text name comes from the program name.
+    // A program name must not name a drive or a directory.
     if (names_directory(program)) return false;
     size_t program_base = base_name_start(program);
 
+    // Without a second argument the text name comes from the program name.
     std::string typed_text;
     if (text_follows) {
         while (!ends_name(t[at]))
