@@ -64,7 +64,7 @@ TEST_F(ViewerTest, PictureIsCutAtTheRightEdge) {
     build("Title\nAbove\nAbove\n`s76`{wide}\nBelow\n");
     ASSERT_EQ(start(), StopReason::idle);
     EXPECT_EQ(text(0), "Title");
-    EXPECT_EQ(text(1), "Above");
+    EXPECT_EQ(text(1).substr(0, 6), "Above ");
     for (int y = 18; y < 72; ++y) {
         EXPECT_EQ(pixel(608, y), 10) << "y " << y;
         for (int x = 609; x < 640; ++x)

@@ -11,7 +11,8 @@ using run::StopReason;
 inline constexpr int help_row_height = 18;
 inline constexpr uint8_t help_key_colour = 0x71;
 
-const std::string sixty_lines = "Title\n" + numbered_lines(1, 60);
+// "Line 60" is the last line: no line end after it.
+const std::string sixty_lines = "Title\n" + numbered_lines(1, 59) + "Line 60";
 
 struct HelpPlaceCase {
     const char* name;
@@ -232,7 +233,7 @@ TEST_F(ViewerTest, IndicatorBlinksOncePerSecond) {
 }
 
 TEST_F(ViewerTest, DocumentStatusLineReplacesTheBuiltInOne) {
-    build("Title\n`!`c1EOwn status line`!Line 01\n" + numbered_lines(2, 60));
+    build("Title\n`!`c1EOwn status line`!Line 01\n" + numbered_lines(2, 59) + "Line 60");
     ASSERT_EQ(start(), StopReason::idle);
     EXPECT_EQ(text(1), "Line 01");
     EXPECT_EQ(text(25), "Own status line");

@@ -103,7 +103,7 @@ TEST_F(ViewerTest, LinkColoursComeFromTheLinkCommand) {
 const std::string jumps = "Jumps\n`\\Go down\\\n`#02Target above\n" + numbered_lines(3, 39) +
                           "`#01Target below\n" + numbered_lines(41, 69) + "`\\Go up\\\n" +
                           numbered_lines(71, 74) + "`#01Later one\n" + numbered_lines(76, 77) +
-                          "`#02Later two\n" + numbered_lines(79, 80);
+                          "`#02Later two\n" + numbered_lines(79, 79) + "Line 80";
 
 struct JumpCase {
     const char* name;

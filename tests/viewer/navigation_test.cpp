@@ -20,7 +20,9 @@ class Scrolling : public ViewerTest, public ::testing::WithParamInterface<Scroll
 TEST_P(Scrolling, KeysMoveTheWindowOverSixtyLines) {
     const ScrollCase& c = GetParam();
     const int window_rows = c.machine == Machine::vga ? 24 : 17;
-    build("Title\n" + numbered_lines(1, 60));
+    std::string source = "Title\n" + numbered_lines(1, 60);
+    source.pop_back(); // "Line 60" is the last line
+    build(source);
     ASSERT_EQ(start(c.machine), StopReason::idle);
     press(c.keys);
     tick();

@@ -9,11 +9,12 @@ using run::Machine;
 using run::StopReason;
 
 // Chinese text, a box line made of box-drawing pieces, a link, an arrow and
-// colour changes; the last line ends the document without a line end.
+// colour changes; the last line ends the document without a line end. The
+// hot key p leads to the box line.
 const std::string document = "Print title \xB0\xA1\n"
-                             "First\n"
+                             "First`kp\n"
                              "\xB0\xA1\xB0\xA2 two\n"
-                             "`r\xA9\xB0\xA9\xA4\xA9\xB4`r\n"
+                             "`tp`r\xA9\xB0\xA9\xA4\xA9\xB4`r\n"
                              "See `\\here\\ now `x18`c1E!\n"
                              "Last";
 
@@ -41,7 +42,7 @@ TEST_P(Printing, F7SendsTheTextFromTheWindowTopToTheEnd) {
     const std::vector<uint8_t> before = run::screen_colours(*session);
     press(c.keys);
     EXPECT_EQ(printer(), c.printed);
-    if (std::string_view(c.keys).find("Down") == std::string_view::npos) {
+    if (std::string_view(c.keys).find("p ") == std::string_view::npos) {
         EXPECT_EQ(run::screen_colours(*session), before);
     }
     EXPECT_EQ(stop(), StopReason::idle);
@@ -50,11 +51,11 @@ TEST_P(Printing, F7SendsTheTextFromTheWindowTopToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Options, Printing,
                          ::testing::Values(PrintCase{"without_p", "", "F7", ""},
                                            PrintCase{"with_p", "/p", "F7", body_text},
-                                           PrintCase{"from_window_top", "/p", "Down Down F7",
+                                           PrintCase{"from_window_top", "/p", "p F7",
                                                      body_text.substr(body_text.find("    "))},
                                            PrintCase{"each_press_prints_again", "/p", "F7 F7",
                                                      body_text + body_text},
-                                           PrintCase{"not_without_f7", "/p", "Down Tab", ""},
+                                           PrintCase{"not_without_f7", "/p", "p Tab", ""},
                                            PrintCase{"with_export_only", "/s", "F7", ""}),
                          CaseName());
 

@@ -8,7 +8,7 @@ namespace {
 using run::Machine;
 using run::StopReason;
 
-const std::string sixty_lines = "Title\n" + numbered_lines(1, 60);
+const std::string sixty_lines = "Title\n" + numbered_lines(1, 59) + "Line 60";
 
 struct MachineCase {
     const char* name;

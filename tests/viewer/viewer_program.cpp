@@ -148,13 +148,24 @@ bool shows_glyph(const run::Session& session, int text_row, int column, int row_
                  uint16_t gb_code) {
     const std::vector<uint8_t> glyph = glyph_of(gb_code);
     if (glyph.empty()) return false;
+    // Pixels by pixel: set bits in one colour, clear bits in another, whichever
+    // of the two covers more of the cell.
+    int foreground = -1;
+    int background = -1;
     for (int half = 0; half < 2; ++half) {
-        const run::Cell cell = run::read_cell(session, column + half, text_row, row_height);
         for (int r = 0; r < 16; ++r) {
-            if (cell.bits[r] != glyph[static_cast<size_t>(half * 16 + r)]) return false;
+            const uint8_t bits = glyph[static_cast<size_t>(half * 16 + r)];
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = (column + half) * 8 + bit;
+                const int y = text_row * row_height + r;
+                const int colour = run::pixel(session, x, y);
+                int& expected = (bits & (0x80 >> bit)) != 0 ? foreground : background;
+                if (expected < 0) expected = colour;
+                if (colour != expected) return false;
+            }
         }
     }
-    return true;
+    return foreground != background;
 }
 
 run::StopReason settle(run::Session& session) {

@@ -52,7 +52,7 @@ const std::vector<uint8_t>& glyph_table();
 std::vector<uint8_t> glyph_of(uint16_t gb_code);
 
 // Whether the two cells at text_row, column and column + 1 show the 16x16
-// glyph of gb_code (foreground pixels equal to the glyph's set bits).
+// glyph of gb_code: its set bits in one colour, its clear bits in another.
 bool shows_glyph(const run::Session& session, int text_row, int column, int row_height,
                  uint16_t gb_code);
 
