@@ -41,7 +41,7 @@ CommandResult colour_command(CompileState& s) {
     uint8_t colour;
     if (!hex_at(s, 1, colour)) return refuse(s);
     skip(s.source, 3);
-    make_room(s, 2);
+    make_room_for_token(s, colour_kind);
     put_token(s, colour_kind, colour);
     s.colour = colour;
     s.link_open = false;
@@ -50,7 +50,7 @@ CommandResult colour_command(CompileState& s) {
 
 CommandResult style_command(CompileState& s, uint8_t bits) {
     skip(s.source, 1);
-    make_room(s, 2);
+    make_room_for_token(s, style_kind);
     s.style ^= bits;
     put_token(s, style_kind, s.style);
     return CommandResult::done;
@@ -97,7 +97,7 @@ CommandResult key_mask_command(CompileState& s, bool enable) {
     uint8_t mask = key_mask_of_name(peek(s.source, 1), peek(s.source, 2));
     if (mask == 0) return refuse(s);
     skip(s.source, 3);
-    make_room(s, 2);
+    make_room_for_token(s, keys_kind);
     if (enable)
         s.enabled_keys = static_cast<uint8_t>(s.enabled_keys | mask);
     else
@@ -119,14 +119,17 @@ CommandResult link_command(CompileState& s) {
     } else if (s.link_count >= max_links) {
         return refuse(s);
     }
-    make_room(s, 6);
-    uint8_t highlight = exchange_nibbles(s.colour);
-    uint8_t own = s.colour;
-    if (hex_at(s, ahead, highlight)) {
-        ahead += 2;
-        if (hex_at(s, ahead, own)) ahead += 2;
-    }
+    uint8_t highlight = 0;
+    uint8_t own = 0;
+    bool highlight_given = hex_at(s, ahead, highlight);
+    if (highlight_given) ahead += 2;
+    bool own_given = highlight_given && hex_at(s, ahead, own);
+    if (own_given) ahead += 2;
     skip(s.source, ahead);
+    // The defaults come from the colour of wherever the link goes.
+    make_room(s, own_given && own != s.colour ? 6 : 4);
+    if (!highlight_given) highlight = exchange_nibbles(s.colour);
+    if (!own_given) own = s.colour;
     open_link(s, own, highlight);
     return CommandResult::done;
 }
@@ -179,8 +182,11 @@ CommandResult skip_command(CompileState& s) {
     int wanted;
     if (!decimal_at(s, 1, wanted)) return refuse(s);
     skip(s.source, 3);
-    make_room(s, 2);
-    int width = s.column >= wrap_column ? 0 : std::min(wanted, wrap_column - s.column);
+    auto width_here = [&] {
+        return s.column >= wrap_column ? 0 : std::min(wanted, wrap_column - s.column);
+    };
+    if (width_here() > 0) make_room(s, 2);
+    int width = width_here();
     if (width > 0) {
         append_token(s, token_skip, static_cast<uint8_t>(width));
         s.column += width;

@@ -191,11 +191,22 @@ void tab(CompileState& s) {
         place_byte(s, ' ');
 }
 
+namespace {
+
+bool overwrites_pending(const CompileState& s, TokenKind kind) {
+    return s.pending[kind].set && s.pending[kind].at != no_place;
+}
+
+} // namespace
+
+void make_room_for_token(CompileState& s, TokenKind kind) {
+    if (!overwrites_pending(s, kind)) make_room(s, 2);
+}
+
 void put_token(CompileState& s, TokenKind kind, uint8_t value) {
-    auto overwrites = [&] { return s.pending[kind].set && s.pending[kind].at != no_place; };
-    if (!overwrites()) make_room(s, 2);
+    make_room_for_token(s, kind);
     std::vector<uint8_t>& out = target(s);
-    if (overwrites()) {
+    if (overwrites_pending(s, kind)) {
         out[s.pending[kind].at] = token_code_of[kind];
         out[s.pending[kind].at + 1] = value;
     } else {

@@ -25,6 +25,9 @@ void tab(CompileState& s);
 
 // Sets a colour, style or key-mask token, overwriting the pending one.
 void put_token(CompileState& s, TokenKind kind, uint8_t value);
+// Makes room for put_token before a command changes the state it writes, so
+// the change lands in the document when the status line is full.
+void make_room_for_token(CompileState& s, TokenKind kind);
 // Appends a token that has no pending rule (hot-key mark, picture, skip).
 void append_token(CompileState& s, uint8_t code, uint8_t operand);
 // Puts an anchor in front of everything on the current line.
@@ -35,7 +38,7 @@ void insert_at_line_start(CompileState& s, uint8_t code, uint8_t operand);
 void make_room(CompileState& s, size_t size);
 
 // Opens a link: its own colour when it differs, the link token and the
-// highlight token. The caller makes room for 6 bytes first.
+// highlight token. The caller makes room for them first.
 void open_link(CompileState& s, uint8_t own_colour, uint8_t highlight);
 // A backslash while a link is open: restores the colour in effect.
 void close_link(CompileState& s);

@@ -216,6 +216,9 @@ const std::vector<DocumentCase> document_cases = {
          end_token},
     {"key mask after a status block", "T\n`dup`!`dpu`!`dhox",
      title + line_start + Bytes{0x02, 0xF8} + text("x") + end_token},
+    {"link that does not fit the status line opens in the document",
+     "T\n`c1e`!" + repeat_text("`ka", 76) + "`\\0140ghijkl",
+     title + Bytes{0x01, 0x1E, 0x00, 0x10, 0x06, 0x01, 0x01, 0x40} + text("ghijkl") + end_token},
     {"status block overflow goes on in the document", "T\n`!" + repeat_text("`ka", 80) + "z",
      title + line_start + repeat(Bytes{0x00, 0x61}, 3) + text("z") + end_token},
 };
@@ -252,6 +255,10 @@ const std::vector<StatusCase> status_cases = {
      Bytes{0x01, 0x1E, 0x00, 0x10} + text("a") + Bytes{0x00, 0x71} + line_end},
     {"block stops before an item that would not fit", "T\n`!" + repeat_text("`ka", 80) + "z",
      status_start + repeat(Bytes{0x00, 0x61}, 77) + line_end},
+    {"a token that overwrites needs no room", "T\n`!" + repeat_text("`ka", 77) + "`c1e`!",
+     Bytes{0x01, 0x1E, 0x00, 0x10} + repeat(Bytes{0x00, 0x61}, 77) + line_end},
+    {"link that does not fit goes to the document", "T\n`!" + repeat_text("`ka", 76) + "`\\ghijkl",
+     status_start + repeat(Bytes{0x00, 0x61}, 76) + line_end},
     {"anchor in the block goes to its start", "T\n`!ab`#07`!",
      Bytes{0x07, 0x07} + status_start + text("ab") + line_end},
 };
