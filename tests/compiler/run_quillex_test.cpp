@@ -193,6 +193,15 @@ TEST(QuillexRun, WriteErrorLeavesNoProgram) {
     }
 }
 
+TEST(QuillexRun, ReadErrorLeavesNoProgram) {
+    // Reading a process's memory from offset 0 fails: a text that cannot be read.
+    TempDir dir;
+    RunResult run = run_program({"\\proc\\self\\mem", "out"}, RunOptions(dir.path));
+    EXPECT_EQ(run.output, banner() + "\\proc\\self\\mem read error.");
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_FALSE(file_exists(dir.file("out.exe")));
+}
+
 TEST(QuillexRun, CompressionWithoutPkliteNamesThePathLookedFor) {
     TempDir tools;
     TempDir work;
