@@ -64,10 +64,12 @@ set_mode:
     times (picture_count_place - 1) - ($ - $$) nop
 picture_count_setting:
     mov cx, 1                   ; entries to relocate: pictures + 1
+    jcxz pictures_relocated
 relocate_pictures:
     add [es:di + 2], dx
     add di, 4
     loop relocate_pictures
+pictures_relocated:
     call home_key
     lds si, [document_start]
     xor ax, ax
