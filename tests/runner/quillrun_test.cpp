@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"--headless", program("unsupported"), "a"},
              255,
              "",
-             program("unsupported") + " stopped: unsupported: int 21h AH=3Dh at 0110:0118."},
+             program("unsupported") + " stopped: unsupported: int 21h AH=3Dh at 0200:0118."},
         Case{"budget",
              {"--headless", "--budget", "5", program("count")},
              255,
