@@ -18,6 +18,8 @@ constexpr int window_scale = 2;
 // Instructions between two looks at the window's events.
 constexpr uint64_t run_slice = 2'000'000;
 constexpr uint32_t idle_wait_ms = 20;
+// Keys beyond this wait nowhere, as with the BIOS keyboard buffer.
+constexpr size_t key_buffer_size = 15;
 
 // Shifted characters of the US keyboard, as pairs of plain and shifted.
 constexpr std::string_view shift_pairs = "1!2@3#4$5%6^7&8*9(0)-_=+[{]}\\|;:'\"`~,<.>/?";
@@ -105,7 +107,7 @@ bool handle_event(const SDL_Event& event, Session& session) {
     if (event.type == SDL_KEYDOWN) {
         const std::optional<uint16_t> key =
             bios_key_of(event.key.keysym.sym, static_cast<uint16_t>(event.key.keysym.mod));
-        if (key) push_key(session, *key);
+        if (key && pending_keys(session) < key_buffer_size) push_key(session, *key);
     }
     return true;
 }
