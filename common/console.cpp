@@ -1,11 +1,12 @@
 // Console helpers on standard input and output.
 #include "common/console.h"
 
+#include "common/host.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace quill {
@@ -54,13 +55,6 @@ void skip_escape_sequence() {
 }
 
 int read_terminal_key() {
-    termios saved;
-    tcgetattr(STDIN_FILENO, &saved);
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     unsigned char byte = 0;
     int key = key_escape;
     if (read_byte(byte)) {
@@ -70,7 +64,6 @@ int read_terminal_key() {
             key = key_other;
         }
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return key;
 }
 
@@ -104,7 +97,11 @@ void move_to_column(int column) {
 }
 
 int read_key() {
-    if (isatty(STDIN_FILENO)) return read_terminal_key();
+    if (enter_raw_keys()) {
+        int key = read_terminal_key();
+        leave_raw_keys();
+        return key;
+    }
     unsigned char byte = 0;
     return read_byte(byte) ? byte : key_escape;
 }

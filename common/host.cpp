@@ -2,6 +2,7 @@
 #include "common/host.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -211,6 +213,62 @@ int run_child_program(const std::vector<std::string>& arguments) {
     // posix_spawn reports a failed exec as exit code 127 on some systems.
     if (!WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+namespace {
+
+// What an interrupt must undo; the handler touches only these.
+char interrupt_path[4096];
+volatile sig_atomic_t interrupt_path_set = 0;
+termios terminal_before_raw;
+volatile sig_atomic_t terminal_raw = 0;
+bool handlers_installed = false;
+
+void on_interrupt(int signal_number) {
+    if (terminal_raw) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_raw);
+    if (interrupt_path_set) unlink(interrupt_path);
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+void install_interrupt_handlers() {
+    if (handlers_installed) return;
+    handlers_installed = true;
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        sigaction(signal_number, &action, nullptr);
+}
+
+} // namespace
+
+void delete_on_interrupt(const char* dos_name) {
+    install_interrupt_handlers();
+    interrupt_path_set = 0;
+    if (!dos_name) return;
+    std::string path = host_path_of(dos_name);
+    if (path.size() >= sizeof interrupt_path) return;
+    std::memcpy(interrupt_path, path.c_str(), path.size() + 1);
+    interrupt_path_set = 1;
+}
+
+bool enter_raw_keys() {
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &terminal_before_raw) != 0) return false;
+    install_interrupt_handlers();
+    termios raw = terminal_before_raw;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    terminal_raw = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    return true;
+}
+
+void leave_raw_keys() {
+    if (!terminal_raw) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_raw);
+    terminal_raw = 0;
 }
 
 void end_process(int code) {

@@ -61,6 +61,17 @@ bool clear_attributes(const char* dos_name);
 // did not end normally.
 int run_child_program(const std::vector<std::string>& arguments);
 
+// Until cleared (nullptr), an interrupt, hang-up, termination or a closed
+// console deletes this file before the process ends, so no half-written file
+// stays behind.
+void delete_on_interrupt(const char* dos_name);
+
+// Raw keys from a terminal on standard input: no line buffering, no echo.
+// Returns false, changing nothing, when standard input is no terminal. An
+// interrupt while raw restores the terminal.
+bool enter_raw_keys();
+void leave_raw_keys();
+
 // Restores the console and ends the process with the code. Each program's one
 // exit routine ends here.
 [[noreturn]] void end_process(int code);

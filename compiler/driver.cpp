@@ -81,6 +81,7 @@ void open_files(RunState& s) {
     if (s.output == no_file) fail_and_exit(s, s.exe_file + " creat error.");
     // From here on a failure leaves no half-written program behind.
     s.delete_on_exit = true;
+    delete_on_interrupt(s.exe_file.c_str());
     write_image(s);
     s.output_position = document_start_position;
 }
@@ -120,6 +121,7 @@ void run_compiler(int argc, char** argv) {
     finish_header(s);
     close_file(s.output);
     s.delete_on_exit = false;
+    delete_on_interrupt(nullptr);
     std::string summary = s.text_file + " -> " + s.exe_file + "\n\r";
     print_message(summary.c_str());
 

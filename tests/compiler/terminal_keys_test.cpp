@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +55,14 @@ struct TerminalRun {
         ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
+    // Waits for the end without killing: an interrupt ends the program.
+    int status_at_end() {
+        read_until("\x04never");
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+
     int finish() {
         read_until("\x04never");
         int status = 0;
@@ -95,6 +104,27 @@ TEST(TerminalKeys, OverwriteQuestionReadsRawKeysWithoutEcho) {
         EXPECT_EQ(after.find('['), std::string::npos);
         EXPECT_EQ(code, c.answer == "y" ? 0 : 255);
     }
+}
+
+TEST(TerminalKeys, CtrlCAtTheQuestionRestoresTheTerminal) {
+    TempDir dir;
+    write_text(dir.file("doc.txt"), "Title\n");
+    write_text(dir.file("doc.exe"), "old");
+    TerminalRun run(dir.path, {"doc.txt"});
+    ASSERT_TRUE(run.read_until("overwrite(y/n)? ")) << run.output;
+    termios raw;
+    ASSERT_EQ(tcgetattr(run.terminal, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & ECHO, 0u);
+    run.type("\x03");
+    int status = run.status_at_end();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    termios after;
+    ASSERT_EQ(tcgetattr(run.terminal, &after), 0);
+    EXPECT_NE(after.c_lflag & ECHO, 0u);
+    EXPECT_NE(after.c_lflag & ICANON, 0u);
+    close(run.terminal);
+    Bytes old = read_bytes(dir.file("doc.exe"));
+    EXPECT_EQ(std::string(old.begin(), old.end()), "old");
 }
 
 } // namespace
