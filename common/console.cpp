@@ -90,7 +90,7 @@ void reset_console_column() {
 
 void move_to_column(int column) {
     char blanks[screen_columns];
-    int count = column - cursor_column;
+    int count = (column < screen_columns ? column : screen_columns - 1) - cursor_column;
     if (count <= 0) return;
     std::memset(blanks, ' ', static_cast<size_t>(count));
     print_bytes(blanks, static_cast<size_t>(count));
