@@ -33,8 +33,8 @@ PictureGeometry picture_geometry(uint32_t width, uint32_t height);
 // The 118-byte header with the standard 16-colour table.
 void fill_bmp_header(uint8_t* header, const PictureGeometry& g);
 
-// Maps the block's rows into the viewer's colour order's inverse, and pads each
-// row with copies of its last byte; writes g.image_size() bytes.
+// Maps the block's colours back to the Windows palette order and pads each row
+// with copies of its last byte; writes g.image_size() bytes.
 void convert_rows(const uint8_t* rows, const PictureGeometry& g, uint8_t* out);
 
 enum class PictureRead {
