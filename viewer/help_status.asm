@@ -4,6 +4,7 @@ cpu 8086
 
 ; show_help: the F1 key: draws the help box over the window, in 18-pixel
 ; rows whatever the document's line height, and its picture.
+;   changes: every register but SS:SP
 show_help:
     test byte [key_mask], key_help
     jz .done

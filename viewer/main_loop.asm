@@ -59,7 +59,7 @@ main_loop:
     jmp main_loop
 
 ; leave: the Esc handler: restores the video mode found at start, prints the
-; exit line and ends with exit code 0.
+; exit line and ends with exit code 0; never returns.
 leave:
     mov al, [saved_video_mode]
     mov ah, 0x00

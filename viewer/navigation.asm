@@ -1,5 +1,8 @@
 ; navigation.asm: moving the window: the scrolling keys, the link keys,
 ; following a link, going back, hot keys, and the walks they use.
+; The key handlers take nothing (hot_key the character in AL), give nothing
+; back and may change every register but SS:SP; the main loop sets DS = CS
+; again after each.
 cpu 8086
 
 ; set_top: makes DS:SI the window's first byte, normalised and not before

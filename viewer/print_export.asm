@@ -4,6 +4,7 @@ cpu 8086
 
 ; print_text: the F7 key, when printing is on: the text from the window's
 ; first line to the end, byte by byte to the first parallel port.
+;   changes: AX, BX, DX, SI, DS, and walk_limit
 print_text:
     cmp byte [print_enabled], 1
     jne .done
@@ -14,7 +15,7 @@ print_text:
     ret
 
 ; export_text: writes the whole document to standard output, then 0x1A,
-; and ends with exit code 1.
+; and ends with exit code 1; never returns.
 export_text:
     lds si, [document_start]
     mov bx, output_byte

@@ -5,6 +5,7 @@
 cpu 8086
 bits 16
 org 0
+[map symbols viewer.map]        ; every label's offset, beside viewer.bin
 
 %include "layout.inc"
 
