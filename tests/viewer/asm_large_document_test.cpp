@@ -56,7 +56,8 @@ TEST_P(LargeDocument, KeysLandOnTheRightLine) {
     for (int r = 1; r <= window_rows; ++r) {
         const int line = c.top_line + r - 1;
         if (line > large_line_count) break;
-        EXPECT_EQ(text(r), line == 1 ? "Go far and M" : large_line_text(line)) << "window row " << r;
+        EXPECT_EQ(text(r), line == 1 ? "Go far and M" : large_line_text(line))
+            << "window row " << r;
     }
 }
 

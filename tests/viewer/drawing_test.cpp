@@ -231,3 +231,57 @@ TEST_F(ViewerTest, EmptyLineIsDrawnInItsOwnColour) {
 
 } // namespace
 } // namespace quill::viewer_test
+
+namespace quill::viewer_test {
+namespace {
+
+// Colour numbers that the BMP palette order keeps as they are.
+constexpr uint8_t unmapped_colours[] = {2, 5, 7, 8, 10, 13, 15};
+
+// 24 x 54, each pixel row in its own band colour.
+uint8_t banded(int, int y) {
+    return unmapped_colours[y % 7];
+}
+
+struct BelowCase {
+    const char* name;
+    const char* keys;
+    int bottom_pixel_row; // where the picture's last row would stand
+};
+
+class PictureBelowTheWindow : public ViewerTest, public ::testing::WithParamInterface<BelowCase> {};
+
+TEST_P(PictureBelowTheWindow, ReachesUpIntoItButNotOverTheStatusRow) {
+    const BelowCase& c = GetParam();
+    add_file("band.bmp", bmp_file(24, 54, banded));
+    // The picture stands on body line 25, just below the 24-row window.
+    build("Title\n" + numbered_lines(1, 24) + "`{band}Line 25\n" + numbered_lines(26, 40));
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    tick();
+    const int window_end = 25 * 18; // first pixel row of the status row
+    for (int y = 18; y < 480; ++y) {
+        const int data_row = y - (c.bottom_pixel_row - 53);
+        const bool inside = data_row >= 0 && data_row < 54 && y < window_end;
+        for (int x = 0; x < 24; ++x) {
+            if (inside) {
+                EXPECT_EQ(pixel(x, y), banded(x, data_row)) << "x " << x << " y " << y;
+            } else if (y >= window_end) {
+                EXPECT_FALSE(pixel(x, y) == 2 || pixel(x, y) == 5 || pixel(x, y) == 13)
+                    << "x " << x << " y " << y;
+            }
+        }
+    }
+    EXPECT_EQ(row(25).substr(page_up_label_column, 6), "PageUp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PictureBelowTheWindow,
+                         ::testing::Values(BelowCase{"start", "", 26 * 18 - 1},
+                                           BelowCase{"down", "Down", 25 * 18 - 1},
+                                           BelowCase{"down_down", "Down Down", 24 * 18 - 1},
+                                           BelowCase{"down_up", "Down Up", 26 * 18 - 1},
+                                           BelowCase{"page_down", "PgDn", 9 * 18 - 1}),
+                         CaseName());
+
+} // namespace
+} // namespace quill::viewer_test

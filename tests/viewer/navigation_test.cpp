@@ -189,3 +189,110 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace quill::viewer_test
+
+namespace quill::viewer_test {
+namespace {
+
+// Every line holds bytes 0x0A and 0x09 that are no line end: link numbers 9
+// and 10, a colour operand 0x0A, a skip of 9 and of 16 columns, and glyph
+// references to the interface glyphs 9 and 10 (full-width 4 and the centred
+// dot of the default help title). Links 9 and 10 lead to lines 45 and 50.
+std::string tricky_line(int n) {
+    std::string line = line_label(n) + " `\\go\\`c0A\xA3\xB4\xAF\xA9`s16`c09x`s09`c07";
+    if (n == 45) line = "`#09" + line;
+    if (n == 50) line = "`#10" + line;
+    return line + "\n";
+}
+
+struct TrickyCase {
+    const char* name;
+    const char* keys;
+    int top_line;
+};
+
+class BytesLikeLineEnds : public ViewerTest, public ::testing::WithParamInterface<TrickyCase> {};
+
+TEST_P(BytesLikeLineEnds, DoNotEndLines) {
+    const TrickyCase& c = GetParam();
+    std::string source = "Title\n";
+    for (int n = 1; n <= 80; ++n)
+        source += tricky_line(n);
+    source.pop_back();
+    build(source);
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    for (int r = 1; r <= 24; ++r) {
+        const std::string shown = row(r);
+        EXPECT_EQ(shown.substr(0, 10), line_label(c.top_line + r - 1) + " go") << "row " << r;
+        EXPECT_EQ(shown.substr(30, 10), "x         ") << "row " << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BytesLikeLineEnds,
+    ::testing::Values(TrickyCase{"start", "", 1}, TrickyCase{"down", "Down Down", 3},
+                      TrickyCase{"down_up", "Down Down Down Up", 3},
+                      TrickyCase{"page_down", "PgDn", 25},
+                      TrickyCase{"page_down_up", "PgDn Up", 24}, TrickyCase{"end", "End", 57},
+                      TrickyCase{"end_page_up", "End PgUp", 33},
+                      TrickyCase{"link_9", "Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter", 45},
+                      TrickyCase{"link_10", "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter", 50},
+                      TrickyCase{"link_10_back", "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter Up",
+                                 49}),
+    CaseName());
+
+// 1,200 lines of 76 bytes each: the document runs far beyond 64 KB, so the
+// window's far pointer crosses segment boundaries. Hot keys lead to lines 860
+// (near the first 64 KB) and 1000.
+constexpr int large_lines = 1200;
+
+std::string large_line(int n) {
+    std::string label = std::to_string(n);
+    label = "Line " + std::string(4 - label.size(), '0') + label + " ";
+    std::string line = label;
+    for (int i = 0; line.size() < 70; ++i)
+        line += static_cast<char>('a' + (n + i) % 26);
+    return line;
+}
+
+std::string large_document() {
+    std::string text = "Large\n" + large_line(1) + "`kb`kj\n";
+    for (int n = 2; n <= large_lines; ++n) {
+        if (n == 860) text += "`tb";
+        if (n == 1000) text += "`tj";
+        text += large_line(n);
+        if (n < large_lines) text += "\n";
+    }
+    return text;
+}
+
+class LargeDocument : public ViewerTest, public ::testing::WithParamInterface<TrickyCase> {};
+
+TEST_P(LargeDocument, WindowMovesAcrossSegments) {
+    const TrickyCase& c = GetParam();
+    build(large_document());
+    ASSERT_GT(std::filesystem::file_size(work.path / "doc.exe"), 0x18D0u + 85000u);
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    for (int r = 1; r <= 24; ++r)
+        EXPECT_EQ(text(r), large_line(c.top_line + r - 1)) << "row " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LargeDocument,
+    ::testing::Values(TrickyCase{"end", "End", large_lines - 23},
+                      TrickyCase{"end_page_up", "End PgUp", large_lines - 47},
+                      TrickyCase{"end_up", "End Up", large_lines - 24},
+                      TrickyCase{"end_home", "End Home", 1}, TrickyCase{"topic_near_64k", "b", 860},
+                      TrickyCase{"page_down_across_64k", "b PgDn", 884},
+                      TrickyCase{"page_up_across_64k", "b PgDn PgDn PgUp PgUp PgUp", 836},
+                      TrickyCase{"lines_across_64k",
+                                 "b Down Down Down Down Down Down Down Down "
+                                 "Down Down Down Down Up Up Up",
+                                 869},
+                      TrickyCase{"topic_beyond_64k", "j", 1000},
+                      TrickyCase{"topic_beyond_64k_up", "j Up Up", 998}),
+    CaseName());
+
+} // namespace
+} // namespace quill::viewer_test

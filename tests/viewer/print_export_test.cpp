@@ -116,6 +116,24 @@ TEST_F(ViewerTest, OneLineDocumentExportsWithoutLineEnd) {
     EXPECT_EQ(dos_output(), "Only\x1A");
 }
 
+// About 90 KB of text: the export walks across segment boundaries.
+TEST_F(ViewerTest, LargeDocumentExportsEveryLine) {
+    std::string source = "Large";
+    std::string expected = "Large";
+    for (int n = 1; n <= 1200; ++n) {
+        std::string line = "Line " + std::to_string(n) + " ";
+        while (line.size() < 70)
+            line += static_cast<char>('a' + (line.size() + n) % 26);
+        source += "\n" + line;
+        expected += "\r\n" + line;
+    }
+    build(source, "/s");
+    EXPECT_EQ(start(Machine::vga, " /e"), StopReason::exited);
+    EXPECT_EQ(exit_code(), 1);
+    EXPECT_TRUE(dos_output() == expected + "\x1A")
+        << "exported " << dos_output().size() << " bytes, expected " << expected.size() + 1;
+}
+
 struct LeaveCase {
     const char* name;
     const char* options;

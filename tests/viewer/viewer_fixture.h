@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,14 @@ struct CaseName {
         return c.param.name;
     }
 };
+
+// Failure messages name a parameterised case by its table entry's name. The
+// test files declare their case tables in this same unnamed namespace.
+namespace {
+template <class Case> auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name) {
+    return out << c.name;
+}
+} // namespace
 
 inline std::string line_label(int n) {
     return (n < 10 ? "Line 0" : "Line ") + std::to_string(n);
