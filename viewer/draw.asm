@@ -118,19 +118,27 @@ draw_cell:
     mov cx, 16
 .glyph_row:
     lodsb
+    test al, al
+    jz .blank_row               ; background only
     mov ah, al
     mov al, gc_bit_mask
     out dx, ax
     mov al, bl
     xchg [es:di], al            ; the read loads the latches
+.blank_row:
     add di, columns
     loop .glyph_row
     test byte [cs:draw_style], style_font_cell
     jz .gap_done
+    mov ah, [si - 1]            ; glyph row 15, repeated through the gap
+    test ah, ah
+    jz .gap_done
+    mov al, gc_bit_mask
+    out dx, ax
     mov cx, [cs:row_height]
     sub cx, 16
     jbe .gap_done
-.gap_row:                       ; the bit mask still holds glyph row 15
+.gap_row:
     mov al, bl
     xchg [es:di], al
     add di, columns
