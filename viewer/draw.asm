@@ -31,7 +31,7 @@ walk_normalise:
     mov cx, ds
     sub ax, cx                  ; paragraphs from DS to the end token
     jb .behind
-    cmp ax, 0x1000
+    cmp ax, segment_paragraphs
     jae .out_of_reach           ; CF clear
     mov cl, 4
     shl ax, cl
@@ -43,7 +43,7 @@ walk_normalise:
     stc
     jmp short .set
 .out_of_reach:
-    mov ax, 0xFFFF
+    mov ax, no_walk_limit
 .set:
     mov [cs:walk_limit], ax
     pop cx
@@ -56,7 +56,7 @@ walk_normalise:
 start_walk:
     call walk_normalise
     jnc .done
-    mov word [cs:walk_limit], 0xFFFF
+    mov word [cs:walk_limit], no_walk_limit
 .done:
     ret
 

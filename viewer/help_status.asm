@@ -45,14 +45,14 @@ show_help:
 ; pointing down at the top, up at the end.
 ;   changes: AL
 set_indicator:
-    mov al, 0x12
+    mov al, indicator_middle
     test byte [view_flags], at_top
     jz .not_top
-    mov al, 0x1F
+    mov al, indicator_at_top
 .not_top:
     test byte [view_flags], at_end
     jz .not_end
-    mov al, 0x1E
+    mov al, indicator_at_end
 .not_end:
     mov [status_indicator], al
     ret
@@ -121,7 +121,7 @@ clock_tick:
     mov al, dh
     call put_bcd
     or byte [view_flags], status_due
-    xor byte [status_indicator_colour], 0x08
+    xor byte [status_indicator_colour], indicator_blink_bit
     cmp byte [status_clock], '0'
     jne .done
     mov byte [status_clock], ' '

@@ -61,7 +61,7 @@ step_back:
     push cx
     mov cx, ds
     mov ax, cx
-    sub ax, 0x800
+    sub ax, back_step_paragraphs
     jb .floor
     cmp ax, [cs:body_start + 2]
     jae .move
@@ -348,7 +348,7 @@ follow_link:
     ja .done
     mov al, token_link_anchor
     lds si, [body_start]
-    mov cx, 0xFFFF
+    mov cx, whole_document
     call find_token
     jnc jump_to
 .done:
@@ -387,7 +387,7 @@ hot_key:
     jc .done
     or ah, topic_anchor_bit
     lds si, [cs:body_start]
-    mov cx, 0xFFFF
+    mov cx, whole_document
     call find_token
     jnc jump_to
 .done:

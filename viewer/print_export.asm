@@ -20,7 +20,7 @@ export_text:
     lds si, [document_start]
     mov bx, output_byte
     call write_text
-    mov al, 0x1A
+    mov al, end_of_file_mark
     call output_byte
     push cs
     pop ds
@@ -55,9 +55,9 @@ write_text:
     call bx
     jmp .item
 .line_end:
-    mov al, 13
+    mov al, carriage_return
     call bx
-    mov al, 10
+    mov al, line_feed
     jmp .send
 .glyph:
     sub al, first_glyph_code
