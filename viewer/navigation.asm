@@ -158,12 +158,17 @@ check_key:
     ret
 
 ; line_up: the Up key: one line back, the contents move down one row and
-; row 1 is drawn.
+; row 1 is drawn. A window that reaches body_start is drawn whole: when it
+; stood just behind an anchor on the first line, that line is already shown.
 line_up:
     mov ax, key_up << 8 | at_top
     call check_key
     mov cx, 1
     call lines_back
+    test byte [view_flags], at_top
+    jz .scroll
+    jmp redraw_window
+.scroll:
     mov al, 1
     call scroll_window
     mov ax, 1
