@@ -16,6 +16,7 @@ struct PictureRowCase {
     const char* name;
     int window_row;      // where the picture token stands
     int first_pixel_row; // topmost pixel row drawn
+    int row_height = 18;
 };
 
 class PictureRows : public ViewerTest, public ::testing::WithParamInterface<PictureRowCase> {};
@@ -23,16 +24,17 @@ class PictureRows : public ViewerTest, public ::testing::WithParamInterface<Pict
 TEST_P(PictureRows, PictureGrowsUpFromItsRowAndSparesTheTitle) {
     const PictureRowCase& c = GetParam();
     add_file("pic.bmp", bmp_file(16, 54, striped));
-    std::string source = "Title\n";
+    std::string source = "Title`l" + std::to_string(c.row_height) + "\n";
     for (int r = 1; r < c.window_row; ++r)
         source += "Above\n";
     source += "Pic`{pic}\nBelow\n";
     build(source);
+    row_height = c.row_height;
     ASSERT_EQ(start(), StopReason::idle);
 
     EXPECT_EQ(text(0), "Title");
     EXPECT_EQ(text(c.window_row + 1), "Below");
-    const int bottom = (c.window_row + 1) * 18 - 1;
+    const int bottom = (c.window_row + 1) * c.row_height - 1;
     for (int y = 0; y < 200; ++y) {
         const int data_row = y - (bottom - 53);
         for (int x = 24; x < 40; ++x) {
@@ -52,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, PictureRows,
                          ::testing::Values(PictureRowCase{"window_row_3", 3, 18},
                                            PictureRowCase{"window_row_2", 2, 18},
                                            PictureRowCase{"window_row_1", 1, 18},
-                                           PictureRowCase{"window_row_5", 5, 54}),
+                                           PictureRowCase{"window_row_5", 5, 54},
+                                           PictureRowCase{"l24_window_row_3", 3, 42, 24},
+                                           PictureRowCase{"l24_window_row_2", 2, 24, 24}),
                          CaseName());
 
 TEST_F(ViewerTest, PictureIsCutAtTheRightEdge) {

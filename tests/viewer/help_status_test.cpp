@@ -20,6 +20,7 @@ struct HelpPlaceCase {
     const char* line_height_command;
     int row_height;
     int help_row;
+    int window_rows;
 };
 
 class HelpPlace : public ViewerTest, public ::testing::WithParamInterface<HelpPlaceCase> {};
@@ -49,16 +50,35 @@ TEST_P(HelpPlace, BoxStandsInTheMiddleOfTheWindow) {
     EXPECT_TRUE(chinese(top + 8, 24, 0xCCF8) && chinese(top + 8, 26, 0xD7AA)) << "jump";
     EXPECT_TRUE(chinese(top + 9, 20, 0xB7B5) && chinese(top + 9, 26, 0xBBD8)) << "return";
     EXPECT_TRUE(chinese(top + 10, 20, 0xB4F2) && chinese(top + 10, 26, 0xB1BE)) << "print text";
+
+    // The document's own row height comes back with the window.
+    row_height = c.row_height;
+    press("Down");
+    tick();
+    EXPECT_EQ(text(1), "Line 02");
+    EXPECT_EQ(row(c.window_rows + 1).substr(page_up_label_column, 6), "PageUp");
+}
+
+// A box that reaches up over the title row must not leave its remains there.
+TEST_P(HelpPlace, TitleRowIsWholeAgainAfterTheBox) {
+    const HelpPlaceCase& c = GetParam();
+    const std::string title = "Title " + std::string(60, 'T');
+    build(title + std::string(c.line_height_command) + "\n" + numbered_lines(1, 60));
+    row_height = c.row_height;
+    ASSERT_EQ(start(c.machine), StopReason::idle);
+    press("F1 x");
+    EXPECT_EQ(text(0), title);
+    EXPECT_EQ(text(1), "Line 01");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Geometry, HelpPlace,
-    ::testing::Values(HelpPlaceCase{"vga", Machine::vga, "", 18, 5},
-                      HelpPlaceCase{"ega", Machine::ega, "", 18, 2},
-                      HelpPlaceCase{"vga_13_rows", Machine::vga, "`l32", 32, 0},
-                      HelpPlaceCase{"vga_11_rows", Machine::vga, "`l36", 36, 0},
-                      HelpPlaceCase{"ega_12_rows", Machine::ega, "`l25", 25, 0},
-                      HelpPlaceCase{"ega_1_row", Machine::ega, "`l99", 99, 0}),
+    ::testing::Values(HelpPlaceCase{"vga", Machine::vga, "", 18, 5, 24},
+                      HelpPlaceCase{"ega", Machine::ega, "", 18, 2, 17},
+                      HelpPlaceCase{"vga_13_rows", Machine::vga, "`l32", 32, 0, 13},
+                      HelpPlaceCase{"vga_11_rows", Machine::vga, "`l36", 36, 0, 11},
+                      HelpPlaceCase{"ega_12_rows", Machine::ega, "`l25", 25, 0, 12},
+                      HelpPlaceCase{"ega_1_row", Machine::ega, "`l99", 99, 0, 1}),
     CaseName());
 
 TEST_F(ViewerTest, HelpBoxLeavesTheDocumentBesideIt) {
@@ -124,6 +144,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyWhileHelpIsUp,
                                            HelpKeyCase{"no_meaning", "x", "Line 01"},
                                            HelpKeyCase{"up_at_top", "Up", "Line 01"}),
                          CaseName());
+
+// A picture under the box stays covered while the box is up and comes back
+// with the window.
+TEST_F(ViewerTest, PictureUnderTheHelpBoxReturnsWithTheWindow) {
+    add_file("red.bmp", bmp_file(16, 18, [](int, int) -> uint8_t { return 13; }));
+    build("Title\n" + numbered_lines(1, 8) + "Line 09 `s20`{red}\n" + numbered_lines(10, 60));
+    ASSERT_EQ(start(), StopReason::idle);
+    const int x = 28 * 8 + 4;
+    const int y = 9 * 18 + 9;
+    EXPECT_EQ(pixel(x, y), 13);
+    press("F1");
+    EXPECT_EQ(pixel(x, y), 7);
+    tick();
+    EXPECT_EQ(pixel(x, y), 7);
+    press("x");
+    EXPECT_EQ(pixel(x, y), 13);
+    EXPECT_EQ(text(11), "Line 11");
+}
 
 TEST_F(ViewerTest, EscWhileHelpIsUpLeavesTheProgram) {
     build(sixty_lines);

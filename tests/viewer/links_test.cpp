@@ -123,17 +123,18 @@ TEST_P(Jumps, EnterFollowsAndCtrlEnterReturns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Jumps,
-    ::testing::Values(JumpCase{"anchor_after_link", "Tab Enter", "Target below"},
-                      JumpCase{"anchor_before_link", "End Tab Enter", "Target above"},
-                      JumpCase{"enter_without_link_in_window", "Tab Enter Enter", "Target below"},
-                      JumpCase{"return_after_jump", "Tab Enter Ctrl+Enter", "Go down"},
-                      JumpCase{"return_to_where_tab_was_pressed", "End Tab Enter Ctrl+Enter",
-                               "Line 57"},
-                      JumpCase{"return_twice", "End Tab Enter Ctrl+Enter Ctrl+Enter", "Line 57"},
-                      JumpCase{"return_from_elsewhere", "Tab PgDn Ctrl+Enter", "Go down"},
-                      JumpCase{"enter_without_selection", "Enter", "Go down"},
-                      JumpCase{"return_without_tab", "Ctrl+Enter", "Go down"},
-                      JumpCase{"return_to_same_place", "Tab Ctrl+Enter", "Go down"}),
+    ::testing::Values(
+        JumpCase{"anchor_after_link", "Tab Enter", "Target below"},
+        JumpCase{"anchor_before_link", "End Tab Enter", "Target above"},
+        JumpCase{"enter_without_link_in_window", "Tab Enter Enter", "Target below"},
+        JumpCase{"return_after_jump", "Tab Enter Ctrl+Enter", "Go down"},
+        JumpCase{"return_to_where_tab_was_pressed", "End Tab Enter Ctrl+Enter", "Line 57"},
+        JumpCase{"return_twice", "End Tab Enter Ctrl+Enter Ctrl+Enter", "Line 57"},
+        JumpCase{"return_after_shift_tab", "End Shift+Tab Enter Ctrl+Enter", "Line 57"},
+        JumpCase{"return_from_elsewhere", "Tab PgDn Ctrl+Enter", "Go down"},
+        JumpCase{"enter_without_selection", "Enter", "Go down"},
+        JumpCase{"return_without_tab", "Ctrl+Enter", "Go down"},
+        JumpCase{"return_to_same_place", "Tab Ctrl+Enter", "Go down"}),
     CaseName());
 
 } // namespace

@@ -110,6 +110,40 @@ INSTANTIATE_TEST_SUITE_P(
                  {true, false, true, true, true, false, true}}),
     CaseName());
 
+// A key-mask token counts once its line is in the window, and holds after
+// the line has left it.
+struct MaskScrollCase {
+    const char* name;
+    int downs;
+    const char* more_keys;
+    int top_line;
+};
+
+class MaskInTheWindow : public ViewerTest, public ::testing::WithParamInterface<MaskScrollCase> {};
+
+TEST_P(MaskInTheWindow, TakesEffectWhenScrolledIn) {
+    const MaskScrollCase& c = GetParam();
+    build("Title\n" + numbered_lines(1, 29) + "`ddnLine 30\n" + numbered_lines(31, 80));
+    ASSERT_EQ(start(), StopReason::idle);
+    for (int i = 0; i < c.downs; ++i)
+        press("Down");
+    press(c.more_keys);
+    tick();
+    EXPECT_EQ(text(1), line_label(c.top_line));
+    EXPECT_EQ(text(24), line_label(c.top_line + 23));
+    const bool down_off = c.top_line + 23 >= 30;
+    EXPECT_EQ(cell(25, down_label_column).colour, down_off ? label_unlit : label_lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MaskInTheWindow,
+    ::testing::Values(MaskScrollCase{"below_window", 5, "", 6},
+                      MaskScrollCase{"scrolled_in", 6, "", 7},
+                      MaskScrollCase{"down_then_off", 9, "", 7},
+                      MaskScrollCase{"holds_after_its_line_left", 6, "PgDn Down", 31},
+                      MaskScrollCase{"page_down_from_top", 0, "PgDn Down", 25}),
+    CaseName());
+
 struct HotKeyCase {
     const char* name;
     const char* keys;
