@@ -80,6 +80,21 @@ TEST_F(ViewerTest, PictureIsCutAtTheRightEdge) {
     EXPECT_EQ(text(4), "Below");
 }
 
+// Nine pixels a row: the low half of each row's fifth byte is no pixel.
+TEST_F(ViewerTest, OddWidthPictureDrawsOnlyItsPixels) {
+    add_file("odd.bmp", bmp_file(9, 18, [](int x, int) -> uint8_t { return x == 8 ? 13 : 2; }));
+    build("Title\n`c70" + std::string(20, ' ') + "\n`s04`{odd}\n");
+    ASSERT_EQ(start(), StopReason::idle);
+    // The picture stands on row 2 and reaches up into row 1.
+    for (int y = 18; y < 54; ++y) {
+        const bool drawn = y >= 36;
+        for (int x = 32; x < 40; ++x)
+            EXPECT_EQ(pixel(x, y), drawn ? 2 : 7) << "x " << x << " y " << y;
+        EXPECT_EQ(pixel(40, y), drawn ? 13 : 7) << "y " << y;
+        EXPECT_EQ(pixel(41, y), 7) << "y " << y;
+    }
+}
+
 TEST_F(ViewerTest, MissingPictureShowsTheBuiltInPicture) {
     const std::string block = read_file(BUILTIN_PICTURE_PATH);
     ASSERT_EQ(block.size(), 0x94Cu);

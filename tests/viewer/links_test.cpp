@@ -42,17 +42,18 @@ TEST_P(LinkSelection, TabAndShiftTabCycleOverTheLinksInTheWindow) {
     EXPECT_EQ(cell(25, enter_label_column).colour, c.selected_row != 0 ? label_lit : label_unlit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, LinkSelection,
-    ::testing::Values(SelectionCase{"none", "", 0}, SelectionCase{"tab", "Tab", 7},
-                      SelectionCase{"tab_2", "Tab Tab", 8},
-                      SelectionCase{"tab_3", "Tab Tab Tab", 9},
-                      SelectionCase{"tab_wraps", "Tab Tab Tab Tab", 7},
-                      SelectionCase{"shift_tab", "Shift+Tab", 9},
-                      SelectionCase{"shift_tab_wraps", "Tab Shift+Tab", 9},
-                      SelectionCase{"shift_tab_back", "Tab Tab Shift+Tab", 7},
-                      SelectionCase{"key_does_not_move_selection", "Tab x", 7}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, LinkSelection,
+                         ::testing::Values(SelectionCase{"none", "", 0},
+                                           SelectionCase{"tab", "Tab", 7},
+                                           SelectionCase{"tab_2", "Tab Tab", 8},
+                                           SelectionCase{"tab_3", "Tab Tab Tab", 9},
+                                           SelectionCase{"tab_wraps", "Tab Tab Tab Tab", 7},
+                                           SelectionCase{"shift_tab", "Shift+Tab", 9},
+                                           SelectionCase{"shift_tab_wraps", "Tab Shift+Tab", 9},
+                                           SelectionCase{"shift_tab_back", "Tab Tab Shift+Tab", 7},
+                                           SelectionCase{"key_does_not_move_selection", "Tab x", 7},
+                                           SelectionCase{"enter_without_anchor", "Tab Enter", 7}),
+                         CaseName());
 
 TEST_F(ViewerTest, SelectionOutsideTheWindowHighlightsNothing) {
     build(six_links);

@@ -154,8 +154,12 @@ class HotKeys : public ViewerTest, public ::testing::WithParamInterface<HotKeyCa
 
 TEST_P(HotKeys, JumpToTheTopicOfAMarkInTheWindow) {
     const HotKeyCase& c = GetParam();
-    std::string source = "Topics\nPress q`kq or w`kw\n" + numbered_lines(2, 29);
-    source += "Hidden z`kz\n" + numbered_lines(31, 44);
+    // Topic s stands above its mark; a second topic s after the mark never counts.
+    std::string source = "Topics\nPress q`kq or w`kw\n" + numbered_lines(2, 2);
+    source += "`tsTopic S\n" + numbered_lines(4, 29);
+    source += "Hidden z`kz\n" + numbered_lines(31, 34);
+    source += "Mark s`ks\n" + numbered_lines(36, 39);
+    source += "`tsLater S\n" + numbered_lines(41, 44);
     source += "`tqTopic Q\n" + numbered_lines(46, 49);
     source += "`tzTopic Z\n" + numbered_lines(51, 60);
     build(source);
@@ -164,17 +168,19 @@ TEST_P(HotKeys, JumpToTheTopicOfAMarkInTheWindow) {
     EXPECT_EQ(text(1), c.top_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HotKeys,
-                         ::testing::Values(HotKeyCase{"lower_case", "q", "Topic Q"},
-                                           HotKeyCase{"upper_case", "Q", "Topic Q"},
-                                           HotKeyCase{"mark_below_window", "z", "Press q or w"},
-                                           HotKeyCase{"mark_without_topic", "w", "Press q or w"},
-                                           HotKeyCase{"no_mark", "x", "Press q or w"},
-                                           HotKeyCase{"mark_scrolled_into_window",
-                                                      "Down Down Down Down Down Down Z", "Topic Z"},
-                                           HotKeyCase{"mark_scrolled_out_of_window", "Down q",
-                                                      "Line 02"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HotKeys,
+    ::testing::Values(HotKeyCase{"lower_case", "q", "Topic Q"},
+                      HotKeyCase{"upper_case", "Q", "Topic Q"},
+                      HotKeyCase{"mark_below_window", "z", "Press q or w"},
+                      HotKeyCase{"mark_without_topic", "w", "Press q or w"},
+                      HotKeyCase{"no_mark", "x", "Press q or w"},
+                      HotKeyCase{"mark_scrolled_into_window", "Down Down Down Down Down Down Z",
+                                 "Topic Z"},
+                      HotKeyCase{"mark_scrolled_out_of_window", "Down q", "Line 02"},
+                      HotKeyCase{"topic_above_the_mark", "PgDn s", "Topic S"},
+                      HotKeyCase{"topic_mark_not_in_window", "s", "Press q or w"}),
+    CaseName());
 
 // Hot-key marks are tokens without columns, so one document line can hold far
 // more bytes than the backward line search looks at in one go.
