@@ -302,5 +302,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, PictureBelowTheWindow,
                                            BelowCase{"page_down", "PgDn", 9 * 18 - 1}),
                          CaseName());
 
+class PictureNearTheTop : public ViewerTest, public ::testing::WithParamInterface<BelowCase> {};
+
+TEST_P(PictureNearTheTop, OneRowScrollsAndTabKeepItWhole) {
+    const BelowCase& c = GetParam();
+    add_file("band.bmp", bmp_file(24, 54, banded));
+    // The picture stands on body line 3, a link on line 4.
+    build("Title\nLine 01\nLine 02\n`{band}Line 03\nLine 04 `\\go\\\n" + numbered_lines(5, 40));
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    for (int y = 0; y < 25 * 18; ++y) {
+        const int data_row = y - (c.bottom_pixel_row - 53);
+        const bool inside = data_row >= 0 && data_row < 54 && y >= 18;
+        for (int x = 0; x < 24; ++x) {
+            if (inside) {
+                EXPECT_EQ(pixel(x, y), banded(x, data_row)) << "x " << x << " y " << y;
+            } else {
+                EXPECT_FALSE(pixel(x, y) == 2 || pixel(x, y) == 5 || pixel(x, y) == 13)
+                    << "x " << x << " y " << y;
+            }
+        }
+    }
+    EXPECT_EQ(text(0), "Title");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PictureNearTheTop,
+                         ::testing::Values(BelowCase{"start", "", 4 * 18 - 1},
+                                           BelowCase{"down", "Down", 3 * 18 - 1},
+                                           BelowCase{"down_up", "Down Up", 4 * 18 - 1},
+                                           BelowCase{"down_down_up", "Down Down Up", 3 * 18 - 1},
+                                           BelowCase{"tab", "Tab", 4 * 18 - 1},
+                                           BelowCase{"down_tab", "Down Tab", 3 * 18 - 1},
+                                           BelowCase{"tab_down_up", "Tab Down Up", 4 * 18 - 1}),
+                         CaseName());
+
 } // namespace
 } // namespace quill::viewer_test
