@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite through CTest.
+# Sets up, builds and runs the whole test suite through CTest: the ordinary
+# build, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and bounded runs of the fuzz targets (built with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== Build and tests"
 cmake -S . -B build -G Ninja
 cmake --build build
-jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Sanitizer build and tests"
+cmake -S . -B build-sanitize -G Ninja -DQUILLEX_SANITIZE=ON
+cmake --build build-sanitize
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== Fuzz targets, bounded runs"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUILLEX_FUZZ=ON
+cmake --build build-fuzz
+ctest --test-dir build-fuzz --output-on-failure -R '_fuzz_run$'
