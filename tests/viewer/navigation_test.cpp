@@ -182,6 +182,45 @@ INSTANTIATE_TEST_SUITE_P(
                       HotKeyCase{"topic_mark_not_in_window", "s", "Press q or w"}),
     CaseName());
 
+// Marks on the window's last row count; marks on the row below do not.
+// On an EGA, sixteen lines down put line 17 on the first window row.
+constexpr char line_17_on_top_then_e[] =
+    "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down e";
+constexpr char line_18_on_top_then_e[] =
+    "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down e";
+struct EdgeMarkCase {
+    const char* name;
+    run::Machine machine;
+    const char* keys;
+    const char* top_text;
+};
+
+class MarkAtTheWindowEdge : public ViewerTest,
+                            public ::testing::WithParamInterface<EdgeMarkCase> {};
+
+TEST_P(MarkAtTheWindowEdge, CountsOnlyInsideTheWindow) {
+    const EdgeMarkCase& c = GetParam();
+    std::string source = "Edges\n" + numbered_lines(1, 16) + "Mark e`ke\nMark f`kf\n" +
+                         numbered_lines(19, 23) + "Mark a`ka\nMark b`kb\n" +
+                         numbered_lines(26, 49) + "`taTopic A\n`tbTopic B\n`teTopic E\n" +
+                         "`tfTopic F\n" + numbered_lines(54, 80);
+    build(source);
+    ASSERT_EQ(start(c.machine), StopReason::idle);
+    press(c.keys);
+    EXPECT_EQ(text(1), c.top_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MarkAtTheWindowEdge,
+    ::testing::Values(EdgeMarkCase{"vga_last_row", Machine::vga, "a", "Topic A"},
+                      EdgeMarkCase{"vga_below", Machine::vga, "b", "Line 01"},
+                      EdgeMarkCase{"vga_below_scrolled_in", Machine::vga, "Down b", "Topic B"},
+                      EdgeMarkCase{"ega_last_row", Machine::ega, "e", "Topic E"},
+                      EdgeMarkCase{"ega_below", Machine::ega, "f", "Line 01"},
+                      EdgeMarkCase{"ega_first_row", Machine::ega, line_17_on_top_then_e, "Topic E"},
+                      EdgeMarkCase{"ega_above", Machine::ega, line_18_on_top_then_e, "Mark f"}),
+    CaseName());
+
 // Hot-key marks are tokens without columns, so one document line can hold far
 // more bytes than the backward line search looks at in one go.
 std::string long_line(std::string_view text, char key) {
