@@ -134,6 +134,33 @@ TEST_F(ViewerTest, LargeDocumentExportsEveryLine) {
         << "exported " << dos_output().size() << " bytes, expected " << expected.size() + 1;
 }
 
+TEST_F(ViewerTest, ExportLeavesOutTheDocumentStatusLine) {
+    build("Title\n`!Own status`!First\nLast", "/s");
+    EXPECT_EQ(start(Machine::vga, " /e"), StopReason::exited);
+    EXPECT_EQ(exit_code(), 1);
+    EXPECT_EQ(dos_output(), "Title\r\nFirst\r\nLast\x1A");
+}
+
+// Printing from a window far beyond the first 64 KB of the document.
+TEST_F(ViewerTest, LargeDocumentPrintsFromTheWindowTop) {
+    std::string source = "Large\nFirst`kj";
+    std::string expected;
+    for (int n = 2; n <= 1200; ++n) {
+        std::string line = "Line " + std::to_string(n) + " ";
+        while (line.size() < 70)
+            line += static_cast<char>('a' + (line.size() + n) % 26);
+        source += "\n" + std::string(n == 1000 ? "`tj" : "") + line;
+        if (n >= 1000) expected += (n > 1000 ? "\r\n" : "") + line;
+    }
+    build(source, "/p");
+    ASSERT_EQ(start(), StopReason::idle);
+    press("j");
+    ASSERT_EQ(text(1), "Line 1000 " + expected.substr(10, 60));
+    press("F7");
+    EXPECT_TRUE(printer() == expected)
+        << "printed " << printer().size() << " bytes, expected " << expected.size();
+}
+
 struct LeaveCase {
     const char* name;
     const char* options;
