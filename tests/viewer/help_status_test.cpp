@@ -81,6 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpPlaceCase{"ega_1_row", Machine::ega, "`l99", 99, 0, 1}),
     CaseName());
 
+// The default title lines: "QUILLEX V4.01" in full-width letters, then the
+// logo; the rights notice ends with the ideographic full stop.
+TEST_F(ViewerTest, HelpBoxShowsTheInterfaceTitleLines) {
+    build(sixty_lines);
+    ASSERT_EQ(start(), StopReason::idle);
+    press("F1");
+    const uint16_t first_line[] = {0xA3D1, 0xA3D5, 0xA3C9, 0xA3CC, 0xA3CC, 0xA3C5, 0xA3D8,
+                                   0xA1A1, 0xA3D6, 0xA3B4, 0xAFA9, 0xA3B0, 0xA3B1};
+    for (int i = 0; i < 13; ++i) {
+        if (first_line[i] == 0xA1A1) continue;
+        EXPECT_TRUE(chinese(6, 33 + 2 * i, first_line[i])) << "glyph " << i;
+    }
+    EXPECT_EQ(cell(6, 33).colour, 0x7A);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(chinese(7, 33 + 2 * i, static_cast<uint16_t>(0xAFA1 + i))) << "logo " << i;
+    EXPECT_EQ(row(7).substr(39, 20), std::string(20, ' '));
+    EXPECT_TRUE(chinese(8, 45, 0xA1A3));
+}
+
 TEST_F(ViewerTest, HelpBoxLeavesTheDocumentBesideIt) {
     build(sixty_lines);
     ASSERT_EQ(start(), StopReason::idle);

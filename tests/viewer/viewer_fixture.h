@@ -125,12 +125,6 @@ class ViewerTest : public ::testing::Test {
         }
     }
 
-    void press_word(uint16_t word) {
-        if (!session) return;
-        run::push_key(*session, word);
-        checked_settle();
-    }
-
     // The clock moves on by one second; the status line is drawn anew.
     void tick() {
         if (!session) return;
