@@ -182,6 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
                       HotKeyCase{"topic_mark_not_in_window", "s", "Press q or w"}),
     CaseName());
 
+// A topic on the first body line puts the window just behind its anchor, not
+// at the body start; Up from there must not show that line twice.
+TEST_F(ViewerTest, UpFromATopicOnTheFirstLineShowsItOnce) {
+    build("Title\n`taTopic line\nMark a`ka\n" + numbered_lines(3, 59) + "Line 60");
+    ASSERT_EQ(start(), StopReason::idle);
+    press("a");
+    EXPECT_EQ(text(1), "Topic line");
+    EXPECT_EQ(text(2), "Mark a");
+    press("Up");
+    tick();
+    EXPECT_EQ(text(1), "Topic line");
+    EXPECT_EQ(text(2), "Mark a");
+    EXPECT_EQ(text(24), "Line 24");
+    EXPECT_EQ(row(25)[indicator_column], indicator_at_top);
+}
+
 // Marks on the window's last row count; marks on the row below do not.
 // On an EGA, sixteen lines down put line 17 on the first window row.
 constexpr char line_17_on_top_then_e[] =
