@@ -144,3 +144,32 @@ TEST_F(ViewerTest, EscRestoresTheVideoModeAndExitsWithZero) {
 
 } // namespace
 } // namespace quill::viewer_test
+
+namespace quill::viewer_test {
+namespace {
+
+// The guided tour with its pictures, driven through every kind of key: the
+// program stays in its loop, never faults, and leaves with code 0.
+TEST_F(ViewerTest, GuidedTourTakesEveryKey) {
+    const std::filesystem::path examples = EXAMPLES_DIR;
+    for (const char* name : {"map.bmp", "quill.bmp"})
+        add_file(name, read_file(examples / name));
+    build(read_file(examples / "tour.txt"), "/p /s");
+    for (Machine machine : {Machine::vga, Machine::ega}) {
+        ASSERT_EQ(start(machine), StopReason::idle);
+        const std::string title = row(0);
+        press("End Home PgDn PgDn Down Down Up Tab Tab Shift+Tab Enter Ctrl+Enter F1 Tab F1 F1 "
+              "Down F7 PgUp Tab Enter Enter Ctrl+Enter End Up Tab Enter");
+        for (char key = 'a'; key <= 'z'; ++key)
+            press(std::string(1, key) + " Tab Enter Ctrl+Enter");
+        tick();
+        EXPECT_EQ(row(0), title);
+        EXPECT_NE(printer(), "");
+        press("Esc");
+        EXPECT_EQ(stop(), StopReason::exited);
+        EXPECT_EQ(exit_code(), 0);
+    }
+}
+
+} // namespace
+} // namespace quill::viewer_test
