@@ -338,3 +338,76 @@ INSTANTIATE_TEST_SUITE_P(Keys, PictureNearTheTop,
 
 } // namespace
 } // namespace quill::viewer_test
+
+namespace quill::viewer_test {
+namespace {
+
+// 3,000 different Chinese characters, 39 a line: the glyph block grows to
+// about 98 KB, so glyphs are found beyond its first 64 KB.
+uint16_t nth_level_one_code(int n) {
+    return static_cast<uint16_t>((0xB0 + n / 94) << 8 | (0xA1 + n % 94));
+}
+
+constexpr int many_glyphs = 3000;
+constexpr int glyphs_per_line = 39;
+
+std::string many_glyph_source() {
+    std::string text = "Glyphs";
+    for (int n = 0; n < many_glyphs; ++n) {
+        if (n % glyphs_per_line == 0) text += "\n";
+        const uint16_t code = nth_level_one_code(n);
+        text += static_cast<char>(code >> 8);
+        text += static_cast<char>(code & 0xFF);
+    }
+    return text;
+}
+
+struct GlyphWindowCase {
+    const char* name;
+    const char* keys;
+    int top_line; // 1-based body line on window row 1
+};
+
+class ManyGlyphs : public ViewerTest, public ::testing::WithParamInterface<GlyphWindowCase> {};
+
+TEST_P(ManyGlyphs, EveryCellShowsItsCharacter) {
+    const GlyphWindowCase& c = GetParam();
+    build(many_glyph_source());
+    ASSERT_EQ(start(), StopReason::idle);
+    press(c.keys);
+    for (int r = 1; r <= 24; ++r) {
+        const int line = c.top_line + r - 1;
+        for (int i = 0; i < glyphs_per_line; ++i) {
+            const int n = (line - 1) * glyphs_per_line + i;
+            if (n >= many_glyphs) break;
+            EXPECT_TRUE(chinese(r, 2 * i, nth_level_one_code(n)))
+                << "row " << r << " column " << 2 * i << " code " << std::hex
+                << nth_level_one_code(n);
+        }
+    }
+}
+
+constexpr int many_glyph_lines = (many_glyphs + glyphs_per_line - 1) / glyphs_per_line;
+
+INSTANTIATE_TEST_SUITE_P(Windows, ManyGlyphs,
+                         ::testing::Values(GlyphWindowCase{"start", "", 1},
+                                           GlyphWindowCase{"end", "End", many_glyph_lines - 23},
+                                           GlyphWindowCase{"end_up", "End Up",
+                                                           many_glyph_lines - 24}),
+                         CaseName());
+
+TEST_F(ViewerTest, ManyGlyphsExportTheirCodes) {
+    const std::string source = many_glyph_source();
+    build(source, "/s");
+    EXPECT_EQ(start(run::Machine::vga, " /e"), StopReason::exited);
+    std::string expected;
+    for (char c : source) {
+        if (c == '\n') expected += '\r';
+        expected += c;
+    }
+    EXPECT_TRUE(dos_output() == expected + "\x1A")
+        << "exported " << dos_output().size() << " bytes, expected " << expected.size() + 1;
+}
+
+} // namespace
+} // namespace quill::viewer_test
