@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "viewer/font/tool_failure.h"
+#include "compiler/font/tool_failure.h"
 
 namespace quill {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "viewer/font/tool_failure.h"
+#include "compiler/font/tool_failure.h"
 
 namespace quill {
 
