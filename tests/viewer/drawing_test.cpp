@@ -96,17 +96,9 @@ TEST_F(ViewerTest, OddWidthPictureDrawsOnlyItsPixels) {
 }
 
 TEST_F(ViewerTest, MissingPictureShowsTheBuiltInPicture) {
-    const std::string block = read_file(BUILTIN_PICTURE_PATH);
-    ASSERT_EQ(block.size(), 0x94Cu);
     build("Title\nAbove\nAbove\n`{missing}\n");
     ASSERT_EQ(start(), StopReason::idle);
-    int wrong = 0;
-    for (int k = 0; k < 54; ++k)
-        for (int x = 0; x < 88; ++x) {
-            const auto byte = static_cast<uint8_t>(block[static_cast<size_t>(4 + k * 44 + x / 2)]);
-            wrong += pixel(x, 71 - k) != (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(builtin_picture_mismatches(0, 71), 0);
 }
 
 struct LineStyleCase {

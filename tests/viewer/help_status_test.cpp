@@ -41,6 +41,7 @@ TEST_P(HelpPlace, BoxStandsInTheMiddleOfTheWindow) {
     EXPECT_EQ(row(top + 8, h).substr(31, 5), "Enter");
     EXPECT_EQ(row(top + 9, h).substr(31, 10), "Ctrl+Enter");
     EXPECT_EQ(row(top + 10, h).substr(31, 2), "F7");
+    EXPECT_EQ(builtin_picture_mismatches(21 * 8, (top + 4) * h - 1), 0);
 
     // The menu labels are the interface glyphs.
     row_height = h;
@@ -115,22 +116,11 @@ TEST_F(ViewerTest, HelpBoxLeavesTheDocumentBesideIt) {
 }
 
 TEST_F(ViewerTest, HelpBoxShowsTheBuiltInPicture) {
-    const std::string block = read_file(BUILTIN_PICTURE_PATH);
-    ASSERT_EQ(block.size(), 0x94Cu);
     build(sixty_lines);
     ASSERT_EQ(start(), StopReason::idle);
     press("F1");
-    // 88 x 54 pixels at column 21, bottom on box line 3 (screen row 8).
-    const int bottom = 9 * help_row_height - 1;
-    int wrong = 0;
-    for (int k = 0; k < 54; ++k) {
-        for (int x = 0; x < 88; ++x) {
-            const auto byte = static_cast<uint8_t>(block[static_cast<size_t>(4 + k * 44 + x / 2)]);
-            const uint8_t colour = x % 2 == 0 ? byte >> 4 : byte & 0x0F;
-            wrong += pixel(21 * 8 + x, bottom - k) != colour;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    // At column 21, bottom on box line 3 (screen row 8).
+    EXPECT_EQ(builtin_picture_mismatches(21 * 8, 9 * help_row_height - 1), 0);
 }
 
 struct HelpKeyCase {

@@ -168,6 +168,23 @@ class ViewerTest : public ::testing::Test {
 
     uint8_t pixel(int x, int y) const { return session ? run::pixel(*session, x, y) : 0xFF; }
 
+    // Pixels that differ from the built-in picture (88 x 54) drawn with its left
+    // edge at x and its bottom row at y; -1 without the picture file.
+    int builtin_picture_mismatches(int left_x, int bottom_y) const {
+        const std::string block = read_file(BUILTIN_PICTURE_PATH);
+        if (block.size() != 4 + 54 * 44) return -1;
+        int wrong = 0;
+        for (int k = 0; k < 54; ++k) {
+            for (int x = 0; x < 88; ++x) {
+                const auto byte =
+                    static_cast<uint8_t>(block[static_cast<size_t>(4 + k * 44 + x / 2)]);
+                const int colour = x % 2 == 0 ? byte >> 4 : byte & 0x0F;
+                wrong += pixel(left_x + x, bottom_y - k) != colour;
+            }
+        }
+        return wrong;
+    }
+
     bool chinese(int text_row, int column, uint16_t gb_code) const {
         return session && shows_glyph(*session, text_row, column, row_height, gb_code);
     }
