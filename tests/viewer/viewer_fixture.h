@@ -43,14 +43,16 @@ inline constexpr char indicator_at_top = 0x1F;
 inline constexpr uint8_t label_lit = 0x8B;
 inline constexpr uint8_t label_unlit = 0x87;
 
-// "Title\nLine 01\n...\nLine <count>\n": a title and numbered body lines.
-inline std::string numbered_lines(int first, int last, std::string_view prefix = "Line ") {
+// "Line 01", the text of body line 1 in the numbered documents.
+inline std::string line_label(int n) {
+    return (n < 10 ? "Line 0" : "Line ") + std::to_string(n);
+}
+
+// Body lines first to last, each with its line label and a line end.
+inline std::string numbered_lines(int first, int last) {
     std::string text;
-    for (int n = first; n <= last; ++n) {
-        text += prefix;
-        if (n < 10) text += '0';
-        text += std::to_string(n) + "\n";
-    }
+    for (int n = first; n <= last; ++n)
+        text += line_label(n) + "\n";
     return text;
 }
 
@@ -68,10 +70,6 @@ template <class Case> auto operator<<(std::ostream& out, const Case& c) -> declt
     return out << c.name;
 }
 } // namespace
-
-inline std::string line_label(int n) {
-    return (n < 10 ? "Line 0" : "Line ") + std::to_string(n);
-}
 
 class ViewerTest : public ::testing::Test {
   protected:
