@@ -84,7 +84,7 @@ std::string host_path_of(const char* dos_name) {
     std::string path;
     size_t at = 0;
     if (!name.empty() && name[0] == '/') {
-        path = "/";
+        path.push_back('/');
         at = 1;
     }
     while (at <= name.size()) {
@@ -132,6 +132,9 @@ HostFile open_for_reading(const char* dos_name) {
 }
 
 HostFile create_file(const char* dos_name) {
+    // Past a file size limit a write then fails, and the caller's error path
+    // deletes the half-written file, instead of the signal ending the process.
+    signal(SIGXFSZ, SIG_IGN);
     std::string path = host_path_of(dos_name);
     return file_of(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
@@ -203,9 +206,18 @@ int run_child_program(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // The child gets the size-limit signal's default back (create_file ignores it).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    int spawned = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return -1;

@@ -1,0 +1,190 @@
+#include "fault_run.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quill::fault_test {
+
+namespace fs = std::filesystem;
+
+WorkDirectory::WorkDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "quill-faults-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    path = pattern;
+}
+
+WorkDirectory::~WorkDirectory() {
+    std::error_code ignored;
+    // Read-only entries must not keep the directory alive.
+    for (const auto& entry : fs::recursive_directory_iterator(path, ignored))
+        if (!entry.is_symlink()) chmod(entry.path().c_str(), 0755);
+    fs::remove_all(path, ignored);
+}
+
+void WorkDirectory::write(const std::string& name, const std::string& bytes, unsigned mode) const {
+    {
+        std::ofstream out(file(name), std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    chmod(file(name).c_str(), mode);
+}
+
+void WorkDirectory::make_directory(const std::string& name) const {
+    fs::create_directory(file(name));
+}
+
+void WorkDirectory::link(const std::string& name, const std::string& target) const {
+    fs::create_symlink(target, file(name));
+}
+
+Invocation with(std::vector<std::string> arguments, std::string keys, uint64_t file_size_limit) {
+    Invocation invocation;
+    invocation.arguments = std::move(arguments);
+    invocation.keys = std::move(keys);
+    invocation.file_size_limit = file_size_limit;
+    return invocation;
+}
+
+RunResult run_program(const std::string& program, const std::string& directory,
+                      const Invocation& run) {
+    int input_pipe[2];
+    int output_pipe[2];
+    if (pipe(input_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(input_pipe[0], STDIN_FILENO);
+        dup2(output_pipe[1], STDOUT_FILENO);
+        close(input_pipe[0]);
+        close(input_pipe[1]);
+        close(output_pipe[0]);
+        close(output_pipe[1]);
+        if (chdir(directory.c_str()) != 0) _exit(120);
+        signal(SIGXFSZ, run.ignore_size_signal ? SIG_IGN : SIG_DFL);
+        if (run.file_size_limit != 0) {
+            rlimit limit{run.file_size_limit, run.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : run.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(121);
+    }
+    close(input_pipe[0]);
+    close(output_pipe[1]);
+    // The keys are few: they fit the pipe before the child reads them.
+    signal(SIGPIPE, SIG_IGN);
+    if (!run.keys.empty() && write(input_pipe[1], run.keys.data(), run.keys.size()) < 0) {
+    }
+    close(input_pipe[1]);
+    RunResult result;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(output_pipe[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(output_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+Snapshot snapshot(const std::string& directory) {
+    Snapshot entries;
+    for (const auto& item : fs::recursive_directory_iterator(directory)) {
+        struct stat info;
+        if (lstat(item.path().c_str(), &info) != 0) continue;
+        Entry entry;
+        entry.mode = info.st_mode & 07777;
+        if (S_ISLNK(info.st_mode)) {
+            entry.kind = 'l';
+            entry.contents = fs::read_symlink(item.path()).string();
+        } else if (S_ISDIR(info.st_mode)) {
+            entry.kind = 'd';
+        } else {
+            std::ifstream in(item.path(), std::ios::binary);
+            entry.contents.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        entries[fs::relative(item.path(), directory).string()] = entry;
+    }
+    return entries;
+}
+
+std::string differences(const Snapshot& before, const Snapshot& after, const Expected& expected) {
+    auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::string found;
+    for (const std::string& name : expected.absent)
+        if (after.count(name)) found += name + " is left behind. ";
+    for (const std::string& name : expected.present)
+        if (!after.count(name)) found += name + " is missing. ";
+    for (const auto& [name, entry] : before) {
+        if (listed(expected.absent, name) || listed(expected.present, name)) continue;
+        auto now = after.find(name);
+        if (now == after.end())
+            found += name + " was removed. ";
+        else if (now->second.kind != entry.kind || now->second.contents != entry.contents)
+            found += name + " was changed. ";
+        else if (now->second.mode != entry.mode)
+            found += name + " changed its mode. ";
+    }
+    for (const auto& [name, entry] : after)
+        if (!before.count(name) && !listed(expected.present, name))
+            found += name + " was created. ";
+    return found;
+}
+
+namespace {
+
+void put_word(std::string& out, uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put_long(std::string& out, uint32_t value) {
+    put_word(out, value & 0xFFFF);
+    put_word(out, value >> 16);
+}
+
+} // namespace
+
+std::string bmp_file(int width, int height, uint8_t index) {
+    const uint32_t row = (static_cast<uint32_t>(width) + 1) / 2;
+    const uint32_t stored_row = (row + 3) / 4 * 4;
+    const uint32_t image = stored_row * static_cast<uint32_t>(height);
+    std::string out = "BM";
+    put_long(out, 118 + image);
+    put_long(out, 0);
+    put_long(out, 118);
+    put_long(out, 40);
+    put_long(out, static_cast<uint32_t>(width));
+    put_long(out, static_cast<uint32_t>(height));
+    put_word(out, 1);
+    put_word(out, 4);
+    put_long(out, 0);
+    put_long(out, image);
+    for (int i = 0; i < 4; ++i)
+        put_long(out, 0);
+    for (int i = 0; i < 16; ++i)
+        put_long(out, static_cast<uint32_t>(i * 0x111111 & 0xFFFFFF));
+    const char pixels = static_cast<char>((index & 15) << 4 | (index & 15));
+    out.append(image, pixels);
+    return out;
+}
+
+} // namespace quill::fault_test

@@ -1,0 +1,70 @@
+// Runs the real programs in a temporary directory under a failing machine,
+// and records a directory's files so that a test can say what changed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quill::fault_test {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of the test.
+struct WorkDirectory {
+    std::string path;
+    WorkDirectory();
+    ~WorkDirectory();
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    void write(const std::string& name, const std::string& bytes, unsigned mode = 0644) const;
+    void make_directory(const std::string& name) const;
+    void link(const std::string& name, const std::string& target) const;
+};
+
+struct Invocation {
+    std::vector<std::string> arguments;
+    std::string keys; // all of standard input; end of input follows
+    // RLIMIT_FSIZE of the child when not 0: every write beyond it fails.
+    uint64_t file_size_limit = 0;
+    // Ignore SIGXFSZ in the child, as a caller may; otherwise the default
+    // action (end of the process) stays, as in a plain shell.
+    bool ignore_size_signal = true;
+};
+Invocation with(std::vector<std::string> arguments, std::string keys = "",
+                uint64_t file_size_limit = 0);
+
+struct RunResult {
+    int exit_code = -1; // -1 when the child ended by a signal
+    std::string output;
+};
+
+RunResult run_program(const std::string& program, const std::string& directory,
+                      const Invocation& run);
+
+// One directory entry as the test sees it.
+struct Entry {
+    char kind = 'f'; // f file, d directory, l symbolic link
+    unsigned mode = 0;
+    std::string contents; // bytes of a file, target of a link
+    bool operator==(const Entry&) const = default;
+};
+using Snapshot = std::map<std::string, Entry>; // by name relative to the directory
+
+Snapshot snapshot(const std::string& directory);
+
+// What a run may change: names that must be absent or present afterwards;
+// every other entry must stay exactly as it was. Returns the differences in
+// words, empty when there are none.
+struct Expected {
+    std::vector<std::string> absent;
+    std::vector<std::string> present;
+};
+std::string differences(const Snapshot& before, const Snapshot& after, const Expected& expected);
+
+// An uncompressed 16-colour BMP of the size, every pixel of colour index.
+std::string bmp_file(int width, int height, uint8_t index);
+
+} // namespace quill::fault_test
