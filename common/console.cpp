@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
@@ -24,6 +25,29 @@ void track(char c) {
     } else if (c != '\n' && c != '\a') {
         cursor_column = (cursor_column + 1) % screen_columns;
     }
+}
+
+// The turning indicator is written without a flush; every so many steps a
+// clock check flushes it when this long has passed, so that it still turns.
+constexpr unsigned spin_steps_per_clock_check = 1024;
+constexpr long spin_flush_interval_ns = 50'000'000;
+unsigned spin_steps_unchecked = 0;
+timespec last_flush{};
+
+long nanoseconds_since(const timespec& then, const timespec& now) {
+    return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
+}
+
+void flush_console() {
+    std::fflush(stdout);
+    clock_gettime(CLOCK_MONOTONIC, &last_flush);
+    spin_steps_unchecked = 0;
+}
+
+void write_console(const char* bytes, size_t size) {
+    std::fwrite(bytes, 1, size, stdout);
+    for (size_t i = 0; i < size; ++i)
+        track(bytes[i]);
 }
 
 // Reads one byte; false at the end of input or on an error.
@@ -70,10 +94,8 @@ int read_terminal_key() {
 } // namespace
 
 void print_bytes(const char* bytes, size_t size) {
-    std::fwrite(bytes, 1, size, stdout);
-    std::fflush(stdout);
-    for (size_t i = 0; i < size; ++i)
-        track(bytes[i]);
+    write_console(bytes, size);
+    flush_console();
 }
 
 void print_message(const char* text) {
@@ -97,6 +119,7 @@ void move_to_column(int column) {
 }
 
 int read_key() {
+    flush_console();
     if (enter_raw_keys()) {
         int key = read_terminal_key();
         leave_raw_keys();
@@ -121,8 +144,14 @@ char ask_yes_no(const char* prompt) {
 }
 
 void spin_step(Spinner& spinner) {
-    print_message(spinner.texts[spinner.index]);
+    const char* text = spinner.texts[spinner.index];
+    write_console(text, std::strlen(text));
     spinner.index = (spinner.index + 1) % 4;
+    if (++spin_steps_unchecked < spin_steps_per_clock_check) return;
+    spin_steps_unchecked = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (nanoseconds_since(last_flush, now) >= spin_flush_interval_ns) flush_console();
 }
 
 void show_progress(const char* name, const char* status) {

@@ -33,7 +33,9 @@ int read_key();
 char ask_yes_no(const char* prompt);
 
 // A turning indicator: four texts shown in turn, each ending in CR so the
-// indicator stays in column 0.
+// indicator stays in column 0. A step is not flushed by itself (a pass takes
+// one per line): the next message, a key read, the exit or a clock check
+// about every 50 ms flushes it.
 struct Spinner {
     const char* const* texts = nullptr; // four texts
     int index = 0;

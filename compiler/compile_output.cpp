@@ -4,6 +4,8 @@
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace quill {
@@ -177,6 +179,63 @@ void place(CompileState& s, const uint8_t* bytes, size_t size, int width) {
 
 void place_byte(CompileState& s, uint8_t b) {
     place(s, &b, 1, 1);
+}
+
+namespace {
+
+// Source bytes that are placed as themselves, one column each: everything
+// below the double-width range except the bytes the pass ignores, the line
+// feed, tab, CR, text end, the command character and the backslash (which may
+// close a link).
+constexpr std::array<bool, 256> plain_text_bytes = [] {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < first_glyph_lead; ++b)
+        plain[b] = b > 0x08;
+    for (int b : {0x09, 0x0A, 0x0D, 0x1A, 0x5C, 0x60})
+        plain[b] = false;
+    return plain;
+}();
+
+} // namespace
+
+size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
+    if (s.in_status_block || s.column == 0) return 0;
+    std::vector<uint8_t>& out = s.document;
+    const std::vector<int32_t>& listed = s.glyphs->index_of;
+    size_t used = 0;
+    int column = s.column;
+    while (used < available && column < wrap_column) {
+        uint8_t b = source[used];
+        if (plain_text_bytes[b]) {
+            size_t end = used + 1;
+            size_t limit =
+                used + std::min(available - used, static_cast<size_t>(wrap_column - column));
+            while (end < limit && plain_text_bytes[source[end]])
+                ++end;
+            out.insert(out.end(), source + used, source + end);
+            column += static_cast<int>(end - used);
+            used = end;
+            continue;
+        }
+        if (b < first_glyph_lead || s.box_conversion || available - used < 2) break;
+        uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
+        int32_t index = listed.size() > code && code != full_width_space ? listed[code] : -1;
+        if (index >= 0) {
+            out.push_back(glyph_ref_first(index));
+            out.push_back(glyph_ref_second(index));
+        } else {
+            GlyphRef ref = glyph_reference(s, code);
+            out.push_back(ref.bytes[0]);
+            out.push_back(ref.bytes[1]);
+        }
+        column += 2;
+        used += 2;
+    }
+    if (used > 0) {
+        s.column = column;
+        clear_pending(s.pending);
+    }
+    return used;
 }
 
 void new_line(CompileState& s) {

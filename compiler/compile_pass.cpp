@@ -27,6 +27,11 @@ void read_text(CompileState& s) {
     for (;;) {
         refill_if_low(source);
         if (!ensure_unread(source, 1)) return;
+        size_t run = place_text_run(s, source.block.data() + source.place, source.left);
+        if (run > 0) {
+            skip(source, run);
+            continue;
+        }
         uint8_t b = take(source);
         if (b >= first_double_width) {
             // A lead byte that is the last byte of the text ends it.

@@ -4,6 +4,7 @@
 // bytes costs on this machine.
 //
 //   bench_table BIN_DIR WORK_DIR SIZE_MB...
+//   bench_table --source DIR SIZE_MB     (only writes the source, for profiling)
 #include "bench/suite/source_generator.h"
 
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+constexpr uint32_t benchmark_seed = 20261222;
 
 struct ChildRun {
     bool ok = false;
@@ -69,6 +72,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     namespace fs = std::filesystem;
+    if (std::string(argv[1]) == "--source")
+        return quill::bench::write_benchmark_source(
+                   argv[2], std::strtoull(argv[3], nullptr, 10) << 20, benchmark_seed)
+                   ? 0
+                   : 1;
     const std::string bin = fs::absolute(argv[1]).string();
     const fs::path work = fs::absolute(argv[2]);
     std::printf("| source | program                | MB/s       | seconds    | peak memory KB |\n");
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         fs::remove_all(dir, ignored);
         fs::create_directories(dir);
-        if (!quill::bench::write_benchmark_source(dir.string(), size, 20261222)) {
+        if (!quill::bench::write_benchmark_source(dir.string(), size, benchmark_seed)) {
             std::fprintf(stderr, "%s: cannot write the benchmark source\n", dir.c_str());
             return 1;
         }
