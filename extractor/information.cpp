@@ -119,10 +119,20 @@ ReadFailure examine_program(ProgramInput& input, ProgramInformation& info) {
     return ReadFailure::none;
 }
 
-bool read_at(ProgramInput& input, const ProgramInformation& info, FarPointer where,
-             void* destination, size_t count, size_t& got) {
+bool largest_congruent_below(uint64_t position, uint64_t limit, uint64_t& found) {
+    uint64_t residue = position % far_pointer_reach;
+    if (limit <= residue) return false;
+    found = limit - 1 - (limit - 1 - residue) % far_pointer_reach;
+    return true;
+}
+
+namespace {
+
+// Reads at a position counted from the viewer image.
+bool read_at_position(ProgramInput& input, const ProgramInformation& info, uint64_t at,
+                      void* destination, size_t count, size_t& got) {
     got = 0;
-    uint64_t position = static_cast<uint64_t>(info.header_bytes) + position_of(where);
+    uint64_t position = static_cast<uint64_t>(info.header_bytes) + at;
     if (position > static_cast<uint64_t>(info.file_size)) return false;
     if (!seek_program(input, position)) return false;
     int64_t read = read_program(input, destination, count);
@@ -131,17 +141,43 @@ bool read_at(ProgramInput& input, const ProgramInformation& info, FarPointer whe
     return true;
 }
 
+// In a program of more than 1 MB the far pointers keep the positions modulo
+// 1 MB (the segment word holds only 16 bits). The glyph code list ends the
+// file and is shorter than 1 MB, so its position is the largest congruent one
+// below the end of the load module; the picture table comes right before it
+// (at most 252 entries), so its position is the largest congruent one below
+// the list's.
+bool locate_large_information(ProgramInformation& info, FarPointer table, FarPointer codes) {
+    uint64_t module_end = static_cast<uint64_t>(info.file_size) - info.header_bytes;
+    return largest_congruent_below(position_of(codes), module_end, info.glyph_codes_at) &&
+           largest_congruent_below(position_of(table), info.glyph_codes_at, info.picture_table_at);
+}
+
+} // namespace
+
+bool read_at(ProgramInput& input, const ProgramInformation& info, FarPointer where,
+             void* destination, size_t count, size_t& got) {
+    return read_at_position(input, info, position_of(where), destination, count, got);
+}
+
 ReadFailure load_program_information(ProgramInput& input, ProgramInformation& info) {
     const uint8_t* viewer = info.read_buffer.data() + info.header_bytes;
     FarPointer table = read_far_pointer(viewer + slot_picture_table);
     FarPointer codes = read_far_pointer(viewer + slot_glyph_codes);
     info.picture_table.fill(0);
-    if (!read_at(input, info, table, info.picture_table.data(), picture_table_size,
-                 info.picture_table_bytes))
+    info.picture_table_at = position_of(table);
+    info.glyph_codes_at = position_of(codes);
+    info.large_program =
+        static_cast<uint64_t>(info.file_size) - info.header_bytes > far_pointer_reach - 1;
+    if (info.large_program && !locate_large_information(info, table, codes))
+        return ReadFailure::pointer_error;
+    if (!read_at_position(input, info, info.picture_table_at, info.picture_table.data(),
+                          picture_table_size, info.picture_table_bytes))
         return ReadFailure::pointer_error;
     size_t code_bytes = 0;
-    if (!read_at(input, info, codes, info.read_buffer.data() + signature_block_size,
-                 2 * glyph_code_entries, code_bytes))
+    if (!read_at_position(input, info, info.glyph_codes_at,
+                          info.read_buffer.data() + signature_block_size, 2 * glyph_code_entries,
+                          code_bytes))
         return ReadFailure::pointer_error;
     info.glyph_count = code_bytes / 2;
     info.colour_mask = info.candidate_colour_mask;
@@ -176,8 +212,44 @@ bool glyph_code_of(const ProgramInformation& info, size_t index, uint16_t& code)
     return true;
 }
 
+namespace {
+
+// Picture k's position in a program of more than 1 MB. The blocks lie one
+// after another before picture 0, which lies right before the table, and each
+// is shorter than 1 MB; so from the table backwards each block's position is
+// the largest congruent one below the block after it. Entries equal to
+// picture 0's are pictures that failed, and are picture 0.
+bool large_picture_position(const ProgramInformation& info, size_t k, uint64_t& position) {
+    size_t entries = static_cast<size_t>((info.glyph_codes_at - info.picture_table_at) / 4);
+    if (entries == 0 || k >= entries || 4 * entries > info.picture_table_bytes) return false;
+    const uint8_t* table = info.picture_table.data();
+    auto raw = [table](size_t i) { return read_far_pointer(table + 4 * i); };
+    auto same = [](FarPointer a, FarPointer b) {
+        return a.offset == b.offset && a.segment == b.segment;
+    };
+    uint64_t next = 0;
+    if (!largest_congruent_below(position_of(raw(0)), info.picture_table_at, next)) return false;
+    if (k == 0 || same(raw(k), raw(0))) {
+        position = next;
+        return true;
+    }
+    for (size_t i = entries - 1; i >= k; --i) {
+        if (same(raw(i), raw(0))) continue;
+        if (!largest_congruent_below(position_of(raw(i)), next, next)) return false;
+    }
+    position = next;
+    return true;
+}
+
+} // namespace
+
 bool picture_position(const ProgramInformation& info, size_t k, uint64_t& position) {
     if (!info.picture_table_loaded || 4 * (k + 1) > info.picture_table_bytes) return false;
+    if (info.large_program) {
+        if (!large_picture_position(info, k, position)) return false;
+        position += info.header_bytes;
+        return true;
+    }
     FarPointer entry = read_far_pointer(info.picture_table.data() + 4 * k);
     position = static_cast<uint64_t>(info.header_bytes) + position_of(entry);
     return true;

@@ -47,7 +47,17 @@ struct ProgramInformation {
     // Taken from the first bytes before an appended block replaces them.
     uint8_t candidate_colour_mask = 0;
     uint32_t image_size = 0; // where an appended block would start; 0 if none
+    // Programs of more than 1 MB of load module: far pointers hold positions
+    // modulo 1 MB, and these are the true positions (from the viewer image)
+    // of the picture table and the glyph code list.
+    bool large_program = false;
+    uint64_t picture_table_at = 0;
+    uint64_t glyph_codes_at = 0;
 };
+
+// Load modules larger than this hold positions that far pointers keep only
+// modulo 1 MB.
+inline constexpr uint64_t far_pointer_reach = 0x100000;
 
 // Reads the program's first bytes, checks the signature and the version, and
 // decides where the information lies. Checks every position it takes from
@@ -60,6 +70,10 @@ ReadFailure load_program_information(ProgramInput& input, ProgramInformation& in
 // Reads the block appended after the MZ image; sets info_present when it
 // carries the signature.
 ReadFailure search_appended_information(ProgramInput& input, ProgramInformation& info);
+
+// The largest position below `limit` that is congruent to `position` modulo
+// 1 MB; false when there is none.
+bool largest_congruent_below(uint64_t position, uint64_t limit, uint64_t& found);
 
 // Seeks to H + the far pointer's position and reads up to `count` bytes;
 // `got` tells how many came (a short read at the end of the file is fine).

@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t mz_header_bytes = 28;
 constexpr uint32_t page_bytes = 512;
+constexpr uint64_t page_count_reach = 0x10000ull * page_bytes;
 constexpr size_t chunk_bytes = 16 * 1024;
 constexpr size_t relocation_chunk = 1024; // entries read at a time
 
@@ -111,8 +112,12 @@ bool load_mz_program(Session& s, const std::string& path, const std::string& com
         return fail(" is not an MZ program: its header size is invalid.");
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return fail(" read error.");
     const long file_size = std::ftell(file.get());
-    if (file_size < 0 || static_cast<uint32_t>(file_size) < image_end)
+    if (file_size < 0 || static_cast<uint64_t>(file_size) < image_end)
         return fail(" is shorter than its header says.");
+    // The page count holds 16 bits: a file this much longer than its header
+    // says may be a program whose length wrapped, far too large for memory.
+    if (static_cast<uint64_t>(file_size) - image_end >= page_count_reach)
+        return fail(" does not fit in memory.");
     const uint32_t relocation_end = header.relocation_offset + header.relocation_count * 4u;
     if (header.relocation_count != 0 &&
         (header.relocation_offset < mz_header_bytes || relocation_end > header_bytes))
