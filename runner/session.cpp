@@ -5,6 +5,7 @@
 #include "runner/mz_loader.h"
 #include "runner/services.h"
 #include "runner/session_state.h"
+#include "runner/write_watch.h"
 
 namespace quill::run {
 
@@ -58,6 +59,11 @@ void on_video_write(uc_engine*, uint64_t offset, unsigned size, uint64_t value, 
 
 void on_text_write(uc_engine*, uc_mem_type, uint64_t, int, int64_t, void* user) {
     ++static_cast<Session*>(user)->idle.activity;
+}
+
+void on_watched_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* user) {
+    note_write(*static_cast<WriteWatch*>(user), static_cast<uint32_t>(address),
+               static_cast<unsigned>(size));
 }
 
 void port_name(char* text, size_t size, uint32_t port) {
@@ -281,6 +287,14 @@ std::string take_dos_output(Session& s) {
     std::string bytes;
     bytes.swap(s.output);
     return bytes;
+}
+
+bool watch_writes(Session& s, WriteWatch& watch) {
+    watch.session = &s;
+    uc_hook hook;
+    return s.engine && uc_hook_add(s.engine, &hook, UC_HOOK_MEM_WRITE,
+                                   reinterpret_cast<void*>(on_watched_write), &watch, 0,
+                                   conventional_memory_end - 1) == UC_ERR_OK;
 }
 
 uint16_t psp_segment(const Session& s) {

@@ -1,0 +1,45 @@
+// Inputs of the viewer fuzz target run again as they ran there: its seeds and
+// every input it has failed on.
+#include "fuzz/viewer/viewer_input.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace quill::viewer_fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_input(const fs::path& input) {
+    std::ifstream in(input, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const fs::path program = fs::temp_directory_path() /
+                             ("quill-viewer-regression-" + std::to_string(getpid()) + ".exe");
+    std::string problem =
+        run_case(decode_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                 program.string());
+    fs::remove(program);
+    return problem;
+}
+
+// The fixtures of faults that are fixed: each must run clean now.
+TEST(ViewerFuzzRegressions, FixedInputsRunClean) {
+    const fs::path fixed = QUILLEX_VIEWER_REGRESSIONS "/fixed";
+    if (!fs::exists(fixed)) return;
+    for (const auto& entry : fs::directory_iterator(fixed))
+        EXPECT_EQ(run_input(entry.path()), "") << entry.path().filename();
+}
+
+// The fuzz target's seeds: documents with links, topics, key masks, pictures,
+// a status line and Chinese text, driven by their keys.
+TEST(ViewerFuzzRegressions, SeedsRunClean) {
+    for (const auto& entry : fs::directory_iterator(QUILLEX_VIEWER_SEEDS))
+        EXPECT_EQ(run_input(entry.path()), "") << entry.path().filename();
+}
+
+} // namespace
+} // namespace quill::viewer_fuzz
