@@ -254,6 +254,19 @@ TEST_F(ViewerTest, StatusLineWaitsForAClockReading) {
     EXPECT_EQ(row(25).substr(clock_column, 8), " 9:05:03");
 }
 
+TEST_F(ViewerTest, StatusLineKeepsItsTimeWhileTheClockGivesNoReading) {
+    build(sixty_lines);
+    ASSERT_EQ(start(), StopReason::idle);
+    set_clock({9, 5, 1, false});
+    press("Down");
+    EXPECT_EQ(row(25).substr(clock_column, 8), " 9:05:00");
+    EXPECT_EQ(row(25)[indicator_column], indicator_at_top);
+    EXPECT_EQ(text(1), "Line 02");
+    set_clock({9, 5, 2, true});
+    EXPECT_EQ(row(25).substr(clock_column, 8), " 9:05:02");
+    EXPECT_EQ(row(25)[indicator_column], indicator_middle);
+}
+
 TEST_F(ViewerTest, StatusLineShowsLogoLabelsAndClock) {
     build(sixty_lines);
     ASSERT_EQ(start(), StopReason::idle);
