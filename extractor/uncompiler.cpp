@@ -3,6 +3,8 @@
 #include "common/document.h"
 #include "extractor/number_forms.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quill {
@@ -208,6 +210,56 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
     return consumed;
 }
 
+namespace {
+
+// Bytes that stand for themselves in the text: font characters 0x1E..0x7E
+// except the command character, which is doubled.
+constexpr std::array<bool, 256> self_text_bytes = [] {
+    std::array<bool, 256> self{};
+    for (int b = first_plain_char; b <= last_plain_char; ++b)
+        self[b] = b != command_char;
+    return self;
+}();
+
+// Copies the run of items at the window's start that are plain characters or
+// glyph references, as decode_item would write them, while the output block
+// has room below its flush level; returns the bytes taken. Leaves the last
+// bytes of the window to decode_item, so a refill still keeps every item whole.
+size_t copy_text_run(const UncompileState& s, const uint8_t* items, size_t available,
+                     OutputBlock& output) {
+    if (available <= 3) return 0;
+    size_t end = available - 3;
+    size_t room = output_flush_level - std::min(output.filled, output_flush_level);
+    if (end > room) end = room;
+    uint8_t* out = output.bytes + output.filled;
+    size_t at = 0;
+    size_t written = 0;
+    while (at < end) {
+        uint8_t b = items[at];
+        if (self_text_bytes[b]) {
+            out[written++] = b;
+            ++at;
+            continue;
+        }
+        if (b < first_glyph_lead) break;
+        size_t index = static_cast<size_t>(glyph_index(b, items[at + 1]));
+        if (s.info_present && index < s.glyph_count) {
+            const uint8_t* entry = s.glyph_code_bytes + 2 * index;
+            out[written] = entry[1];
+            out[written + 1] = entry[0];
+        } else {
+            out[written] = ' ';
+            out[written + 1] = ' ';
+        }
+        written += 2;
+        at += 2;
+    }
+    output.filled += written;
+    return at;
+}
+
+} // namespace
+
 UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWindow& window,
                            OutputBlock& output, OutputSink& sink) {
     for (;;) {
@@ -222,6 +274,12 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             if (got < 0) return UncompileFailure::read_error;
             if (got == 0) window.exhausted = true;
             window.count += static_cast<size_t>(got);
+            continue;
+        }
+        size_t run = copy_text_run(state, window.bytes + window.start, window.count, output);
+        if (run > 0) {
+            window.start += run;
+            window.count -= run;
             continue;
         }
         size_t written = 0;

@@ -1,0 +1,111 @@
+// The compile pass places runs of plain characters and glyphs at once; a
+// deliberately simple model that places one character at a time must give
+// the same document for texts without commands.
+#include "compile_pass_io.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The document of a text without commands: line-start tokens at every line
+// start, a line end before any character that would start at column 79,
+// tabs as spaces to the next multiple of 8 (a tab at a line start restates
+// the line-start tokens), controls up to 0x08 and CR
+// ignored, glyph references by the list's first index of each code.
+Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) {
+    const Bytes line_start = {0x01, 0x07, 0x00, 0x10};
+    Bytes out = line_start;
+    int column = 0;
+    auto place = [&](std::initializer_list<uint8_t> bytes, int width) {
+        if (column >= 79) {
+            out.insert(out.end(), {0x0A, 0x09});
+            out.insert(out.end(), line_start.begin(), line_start.end());
+            column = 0;
+        }
+        out.insert(out.end(), bytes);
+        column += width;
+    };
+    for (size_t i = 0; i < source.size(); ++i) {
+        uint8_t b = static_cast<uint8_t>(source[i]);
+        if (b >= 0xA1) {
+            if (i + 1 == source.size()) break;
+            uint16_t code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(source[++i]));
+            if (code == 0xA1A1) {
+                place({0x20, 0x20}, 2);
+                continue;
+            }
+            int index = 0;
+            while (glyphs.codes[static_cast<size_t>(index)] != code)
+                ++index;
+            place({static_cast<uint8_t>(0xA1 + index / 256), static_cast<uint8_t>(index % 256)}, 2);
+        } else if (b == '\n') {
+            out.insert(out.end(), {0x0A, 0x09});
+            out.insert(out.end(), line_start.begin(), line_start.end());
+            column = 0;
+        } else if (b == '\t') {
+            // A tab forgets the line-start tokens, so at a line start they come again.
+            if (column == 0) out.insert(out.end(), line_start.begin(), line_start.end());
+            for (int n = 8 - column % 8; n > 0; --n)
+                place({' '}, 1);
+        } else if (b > 0x08 && b != '\r') {
+            place({b}, 1);
+        }
+    }
+    out.insert(out.end(), {0x00, 0x00});
+    return out;
+}
+
+std::string random_text(std::mt19937& random, size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        switch (random() % 6) {
+        case 0:
+        case 1: // words and blanks, without the command character and the backslash
+            for (auto n = random() % 120; n > 0; --n) {
+                char c = static_cast<char>(0x20 + random() % 0x5F);
+                text += c == '`' || c == '\\' ? ' ' : c;
+            }
+            break;
+        case 2: // Chinese, some new, some again, a full-width space, odd second bytes
+            for (auto n = random() % 50; n > 0; --n) {
+                text += static_cast<char>(0xB0 + random() % 3);
+                text += static_cast<char>(0xA1 + random() % 20);
+            }
+            text += random() % 2 ? "\xA1\xA1" : "\xB0\x0A";
+            break;
+        case 3: // single-width symbols and box pieces above ASCII
+            for (auto n = random() % 10; n > 0; --n)
+                text += static_cast<char>(0x7F + random() % 0x22);
+            break;
+        default: {
+            const char* others[] = {"\n",   "\r\n", "\t",   "\x01", "\x08",  "\x0B",
+                                    "\x0C", "\x1B", "\x1F", "\n\n", "\t\t\t"};
+            text += others[random() % std::size(others)];
+        }
+        }
+    }
+    return text;
+}
+
+TEST(TextRuns, DocumentsAgreeWithPlacingOneCharacterAtATime) {
+    std::mt19937 random(22);
+    for (int round = 0; round < 40; ++round) {
+        std::string source = random_text(random, round < 30 ? 2000 : 150000);
+        for (size_t read_size : {size_t{65535}, size_t{5}}) {
+            quill_test::CompileRun run = quill_test::compile_text(source, read_size);
+            Bytes expected = model_document(source, run.glyphs);
+            Bytes document = run.document();
+            ASSERT_EQ(document.size(), expected.size())
+                << "round " << round << ", reads of " << read_size;
+            EXPECT_TRUE(document == expected) << "round " << round << ", reads of " << read_size;
+        }
+    }
+}
+
+} // namespace
