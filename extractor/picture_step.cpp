@@ -54,6 +54,11 @@ void write_pictures(ExtractorRun& run) {
                 print_message((name + " isn't a valid picture.\n\r").c_str());
                 continue;
             }
+            // Creating the picture would truncate the program (a link).
+            if (same_file(name.c_str(), run.names.exe_file.c_str())) {
+                print_message(name.c_str());
+                fail_and_exit(run, " is the generated program itself.");
+            }
             if (normal_file_exists(name.c_str())) {
                 if (ask_yes_no((name + " has exist, overwrite(y/n)? ").c_str()) == 'n') {
                     print_message("\n\r");

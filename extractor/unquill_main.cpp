@@ -23,6 +23,11 @@ void reserve_memory(ExtractorRun& run) {
 
 void create_text_file(ExtractorRun& run) {
     const std::string& text = run.names.text_file;
+    // Creating the text would truncate the program it is read from (a link).
+    if (same_file(text.c_str(), run.names.exe_file.c_str())) {
+        print_message(text.c_str());
+        fail_and_exit(run, " is the generated program itself.");
+    }
     if (normal_file_exists(text.c_str())) {
         if (ask_yes_no((text + " has exist, overwrite(y/n)? ").c_str()) == 'n')
             fail_and_exit(run, "\n\r");

@@ -175,6 +175,27 @@ TEST(UnquillFaults, QuestionsAnsweredNo) {
         check(c);
 }
 
+// A text or picture name that leads to the program itself would truncate the
+// program while it is read, whatever the answer to the overwrite question.
+TEST(UnquillFaults, OutputThatIsTheProgram) {
+    const Case cases[] = {
+        {"the text",
+         [](const WorkDirectory& dir) { dir.link("prog.qsr", "prog.exe"); },
+         with({"prog", "/e"}, "y"),
+         "\n\rprog.qsr is the generated program itself.",
+         255,
+         {}},
+        {"a picture",
+         [](const WorkDirectory& dir) { dir.link("qz01.bmp", "prog.exe"); },
+         with({"prog", "/e"}, "y"),
+         text_written + "qz01.bmp is the generated program itself.",
+         255,
+         {{}, {"prog.qsr"}}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 TEST(UnquillFaults, FullDisk) {
     Invocation text_cut = with({"prog", "/e"}, "", 10);
     Invocation text_cut_signal = text_cut;
