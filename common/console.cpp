@@ -38,13 +38,26 @@ long nanoseconds_since(const timespec& then, const timespec& now) {
     return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
 }
 
+// Turning-indicator texts gather here, ahead of everything else printed, so
+// that a step costs no library call.
+char spin_buffer[4096];
+size_t spin_buffered = 0;
+
+void drain_spin_buffer() {
+    if (spin_buffered == 0) return;
+    std::fwrite(spin_buffer, 1, spin_buffered, stdout);
+    spin_buffered = 0;
+}
+
 void flush_console() {
+    drain_spin_buffer();
     std::fflush(stdout);
     clock_gettime(CLOCK_MONOTONIC, &last_flush);
     spin_steps_unchecked = 0;
 }
 
 void write_console(const char* bytes, size_t size) {
+    drain_spin_buffer();
     std::fwrite(bytes, 1, size, stdout);
     for (size_t i = 0; i < size; ++i)
         track(bytes[i]);
@@ -145,7 +158,16 @@ char ask_yes_no(const char* prompt) {
 
 void spin_step(Spinner& spinner) {
     const char* text = spinner.texts[spinner.index];
-    write_console(text, std::strlen(text));
+    size_t size = std::strlen(text);
+    if (spin_buffered + size > sizeof spin_buffer) drain_spin_buffer();
+    if (size > sizeof spin_buffer) {
+        write_console(text, size);
+    } else {
+        std::memcpy(spin_buffer + spin_buffered, text, size);
+        spin_buffered += size;
+        for (size_t i = 0; i < size; ++i)
+            track(text[i]);
+    }
     spinner.index = (spinner.index + 1) % 4;
     if (++spin_steps_unchecked < spin_steps_per_clock_check) return;
     spin_steps_unchecked = 0;

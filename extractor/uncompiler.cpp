@@ -221,8 +221,9 @@ constexpr std::array<bool, 256> self_text_bytes = [] {
     return self;
 }();
 
-// Copies the run of items at the window's start that are plain characters or
-// glyph references, as decode_item would write them, while the output block
+// Copies the run of items at the window's start that are plain characters,
+// glyph references, line ends or (without commands) tokens, as decode_item
+// would write them, while the output block
 // has room below its flush level; returns the bytes taken. Leaves the last
 // bytes of the window to decode_item, so a refill still keeps every item whole.
 size_t copy_text_run(const UncompileState& s, const uint8_t* items, size_t available,
@@ -241,7 +242,20 @@ size_t copy_text_run(const UncompileState& s, const uint8_t* items, size_t avail
             ++at;
             continue;
         }
-        if (b < first_glyph_lead) break;
+        if (b < first_glyph_lead) {
+            if (b == token_line_end) {
+                out[written] = '\r';
+                out[written + 1] = '\n';
+                written += 2;
+                at += 2;
+                if (s.spinner != nullptr) spin_step(*s.spinner);
+                continue;
+            }
+            // Without commands every other token writes nothing.
+            if (s.save_commands || b > last_token_code || is_end_token(b, items[at + 1])) break;
+            at += b == token_link ? 4 : 2;
+            continue;
+        }
         size_t index = static_cast<size_t>(glyph_index(b, items[at + 1]));
         if (s.info_present && index < s.glyph_count) {
             const uint8_t* entry = s.glyph_code_bytes + 2 * index;
