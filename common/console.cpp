@@ -41,6 +41,7 @@ long nanoseconds_since(const timespec& then, const timespec& now) {
 // Turning-indicator texts gather here, ahead of everything else printed, so
 // that a step costs no library call.
 char spin_buffer[4096];
+constexpr size_t spin_text_limit = 16; // longer texts go out unbuffered
 size_t spin_buffered = 0;
 
 void drain_spin_buffer() {
@@ -158,16 +159,13 @@ char ask_yes_no(const char* prompt) {
 
 void spin_step(Spinner& spinner) {
     const char* text = spinner.texts[spinner.index];
-    size_t size = std::strlen(text);
-    if (spin_buffered + size > sizeof spin_buffer) drain_spin_buffer();
-    if (size > sizeof spin_buffer) {
-        write_console(text, size);
-    } else {
-        std::memcpy(spin_buffer + spin_buffered, text, size);
-        spin_buffered += size;
-        for (size_t i = 0; i < size; ++i)
-            track(text[i]);
+    if (spin_buffered + spin_text_limit > sizeof spin_buffer) drain_spin_buffer();
+    size_t i = 0;
+    for (; text[i] != '\0' && i < spin_text_limit; ++i) {
+        spin_buffer[spin_buffered++] = text[i];
+        track(text[i]);
     }
+    if (text[i] != '\0') write_console(text + i, std::strlen(text + i));
     spinner.index = (spinner.index + 1) % 4;
     if (++spin_steps_unchecked < spin_steps_per_clock_check) return;
     spin_steps_unchecked = 0;

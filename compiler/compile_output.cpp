@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace quill {
 
@@ -202,17 +203,22 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
     if (s.in_status_block || s.column == 0) return 0;
     std::vector<uint8_t>& out = s.document;
     const std::vector<int32_t>& listed = s.glyphs->index_of;
+    // At most one byte a column, and a glyph may start in the last column.
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(wrap_column - s.column) + 1);
+    uint8_t* at = out.data() + start;
     size_t used = 0;
     int column = s.column;
     while (used < available && column < wrap_column) {
         uint8_t b = source[used];
         if (plain_text_bytes[b]) {
-            size_t end = used + 1;
             size_t limit =
                 used + std::min(available - used, static_cast<size_t>(wrap_column - column));
+            size_t end = used + 1;
             while (end < limit && plain_text_bytes[source[end]])
                 ++end;
-            out.insert(out.end(), source + used, source + end);
+            std::memcpy(at, source + used, end - used);
+            at += end - used;
             column += static_cast<int>(end - used);
             used = end;
             continue;
@@ -221,16 +227,18 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
         uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
         int32_t index = listed.size() > code && code != full_width_space ? listed[code] : -1;
         if (index >= 0) {
-            out.push_back(glyph_ref_first(index));
-            out.push_back(glyph_ref_second(index));
+            at[0] = glyph_ref_first(index);
+            at[1] = glyph_ref_second(index);
         } else {
             GlyphRef ref = glyph_reference(s, code);
-            out.push_back(ref.bytes[0]);
-            out.push_back(ref.bytes[1]);
+            at[0] = ref.bytes[0];
+            at[1] = ref.bytes[1];
         }
+        at += 2;
         column += 2;
         used += 2;
     }
+    out.resize(static_cast<size_t>(at - out.data()));
     if (used > 0) {
         s.column = column;
         clear_pending(s.pending);

@@ -32,13 +32,12 @@ void start_reading(SourceReader& reader, const CompileIo& io) {
     reader.exhausted = false;
 }
 
-void refill_if_low(SourceReader& reader) {
-    if (reader.left > guaranteed_look_ahead || reader.exhausted) return;
+void refill_when_low(SourceReader& reader) {
     move_unread_to_start(reader);
     read_once(reader);
 }
 
-bool ensure_unread(SourceReader& reader, size_t count) {
+bool read_until_unread(SourceReader& reader, size_t count) {
     while (reader.left < count && !reader.exhausted) {
         // Move only when the block's tail cannot hold what is wanted, so long
         // look-ahead over many short reads stays linear.

@@ -26,11 +26,17 @@ struct SourceReader {
 void start_reading(SourceReader& reader, const CompileIo& io);
 
 // The main loop's refill: one read when the unread bytes run low.
-void refill_if_low(SourceReader& reader);
+void refill_when_low(SourceReader& reader);
+inline void refill_if_low(SourceReader& reader) {
+    if (reader.left <= guaranteed_look_ahead && !reader.exhausted) refill_when_low(reader);
+}
 
 // Reads until `count` bytes (at most source_chunk_size) are unread or the
 // source has ended; true when they are there.
-bool ensure_unread(SourceReader& reader, size_t count);
+bool read_until_unread(SourceReader& reader, size_t count);
+inline bool ensure_unread(SourceReader& reader, size_t count) {
+    return reader.left >= count || read_until_unread(reader, count);
+}
 
 inline uint8_t peek(const SourceReader& reader, size_t ahead) {
     return reader.block[reader.place + ahead];
