@@ -51,12 +51,15 @@ std::string ascii_document() {
 }
 
 struct Step {
-    const char* name;
-    const char* key; // nullptr: one clock tick
+    const char* name; // nullptr: a step that only prepares the next one
+    const char* key;  // nullptr: one clock tick
 };
 
+// The second Down lets Up scroll by one row; Up onto the first body line
+// redraws the whole window instead.
 const Step steps[] = {{"status-line tick", nullptr},
                       {"Down", "Down"},
+                      {nullptr, "Down"},
                       {"Up", "Up"},
                       {"PgDn", "PgDn"},
                       {"End", "End"},
@@ -96,7 +99,8 @@ std::vector<uint64_t> measure(const std::string& source, const char* label) {
             run::push_key(*session, *run::key_word_of(step.key));
         }
         if (viewer_test::settle(*session) != run::StopReason::idle) {
-            std::fprintf(stderr, "%s: %s did not settle: %s\n", label, step.name,
+            std::fprintf(stderr, "%s: %s did not settle: %s\n", label,
+                         step.key != nullptr ? step.key : "clock tick",
                          run::error_message(*session).c_str());
             return {};
         }
@@ -116,9 +120,11 @@ int main() {
     std::printf("%-18s %14s %14s\n", "operation", "Chinese", "ASCII");
     std::printf("%-18s %14llu %14llu\n", "start-up", static_cast<unsigned long long>(chinese[0]),
                 static_cast<unsigned long long>(ascii[0]));
-    for (size_t i = 0; i < step_count; ++i)
+    for (size_t i = 0; i < step_count; ++i) {
+        if (steps[i].name == nullptr) continue;
         std::printf("%-18s %14llu %14llu\n", steps[i].name,
                     static_cast<unsigned long long>(chinese[i + 1]),
                     static_cast<unsigned long long>(ascii[i + 1]));
+    }
     return 0;
 }
