@@ -21,6 +21,8 @@ void write_picture(ExtractorRun& run, const PictureGeometry& g, const uint8_t* r
     show_progress(name, "creating ...   ");
     run.output_file = create_file(name);
     if (run.output_file == no_file) fail_and_exit(run, " error.");
+    // Until it is complete an interrupt deletes the picture.
+    delete_on_interrupt(name);
 
     show_progress(name, "uncompiling ...");
     uint8_t header[bmp_header_size];
@@ -34,6 +36,7 @@ void write_picture(ExtractorRun& run, const PictureGeometry& g, const uint8_t* r
     if (!write_to_sink(sink, header, sizeof header) || !flush_output(block, sink))
         fail_writing(run);
     close_file(run.output_file);
+    delete_on_interrupt(nullptr);
     show_progress(name, "OK.            ");
 }
 

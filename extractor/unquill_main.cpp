@@ -39,6 +39,8 @@ void create_text_file(ExtractorRun& run) {
         print_message(text.c_str());
         fail_and_exit(run, " creat error.");
     }
+    // Until it is complete an interrupt deletes the text.
+    delete_on_interrupt(text.c_str());
 }
 
 void write_text(ExtractorRun& run) {
@@ -66,6 +68,7 @@ void write_text(ExtractorRun& run) {
         fail_and_exit(run, " write error.");
     }
     close_file(run.output_file);
+    delete_on_interrupt(nullptr);
 }
 
 void run_extractor(ExtractorRun& run, int argc, char** argv) {

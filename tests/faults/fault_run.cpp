@@ -103,6 +103,50 @@ RunResult run_program(const std::string& program, const std::string& directory,
     return result;
 }
 
+Started start_program(const std::string& program, const std::string& directory,
+                      const std::vector<std::string>& arguments) {
+    int output_pipe[2];
+    if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(output_pipe[1], STDOUT_FILENO);
+        close(output_pipe[0]);
+        close(output_pipe[1]);
+        if (chdir(directory.c_str()) != 0) _exit(120);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(121);
+    }
+    close(output_pipe[1]);
+    return {child, output_pipe[0]};
+}
+
+bool read_until(Started& started, const std::string& text) {
+    std::string seen;
+    char byte = 0;
+    while (seen.size() < text.size() ||
+           seen.compare(seen.size() - text.size(), text.size(), text)) {
+        if (read(started.output, &byte, 1) != 1) return false;
+        seen += byte;
+    }
+    return true;
+}
+
+int signal_and_wait(Started& started, int signal_number) {
+    kill(started.child, signal_number);
+    char buffer[4096];
+    while (read(started.output, buffer, sizeof buffer) > 0) {
+    }
+    close(started.output);
+    int status = 0;
+    waitpid(started.child, &status, 0);
+    return status;
+}
+
 Snapshot snapshot(const std::string& directory) {
     Snapshot entries;
     for (const auto& item : fs::recursive_directory_iterator(directory)) {

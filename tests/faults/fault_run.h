@@ -44,6 +44,19 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::string& directory,
                       const Invocation& run);
 
+// A program left running: its output is read only when the test asks, so it
+// blocks once the pipe is full.
+struct Started {
+    int child = -1;
+    int output = -1;
+};
+Started start_program(const std::string& program, const std::string& directory,
+                      const std::vector<std::string>& arguments);
+// Reads output until `text` has been seen; false when the output ends first.
+bool read_until(Started& started, const std::string& text);
+// Sends the signal, drains the output and returns the wait status.
+int signal_and_wait(Started& started, int signal_number);
+
 // One directory entry as the test sees it.
 struct Entry {
     char kind = 'f'; // f file, d directory, l symbolic link

@@ -1,0 +1,35 @@
+// An interrupt while unquill writes its text or a picture leaves no
+// half-written file; the files finished before it stay.
+#include "fault_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+
+namespace quill::fault_test {
+namespace {
+
+TEST(UnquillInterrupt, InTheMiddleOfTheTextDeletesIt) {
+    WorkDirectory dir;
+    // Each line turns the indicator: unread, its output fills the pipe and
+    // holds unquill in the middle of the text.
+    std::string text = "Title\n";
+    for (int i = 0; i < 40000; ++i)
+        text += "x\n";
+    dir.write("src.txt", text);
+    ASSERT_EQ(run_program(QUILLEX_PATH, dir.path, with({"src.txt", "prog", "/e"})).exit_code, 0);
+    Snapshot before = snapshot(dir.path);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        Started started = start_program(UNQUILL_PATH, dir.path, {"prog", "/e"});
+        // The indicator turns only once the text file is created.
+        ASSERT_TRUE(read_until(started, "- \r/ \r"));
+        int status = signal_and_wait(started, signal_number);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+        EXPECT_EQ(differences(before, snapshot(dir.path), {{"prog.qsr"}, {}}), "") << signal_number;
+    }
+}
+
+} // namespace
+} // namespace quill::fault_test
