@@ -15,6 +15,8 @@ struct Writer {
     std::FILE* file;
     std::string line;
     std::mt19937 random;
+    uint64_t size = 0;    // the source's planned length
+    uint64_t written = 0; // bytes written so far
     int links = 0;
 
     int pick(int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); }
@@ -26,58 +28,101 @@ struct Writer {
             line += static_cast<char>(0xA1 + pick(94));
         }
     }
-    // One command of the source language, chosen at random.
+    void hex(int value) {
+        const char* digits = "0123456789abcdef";
+        line += digits[(value >> 4) & 15];
+        line += digits[value & 15];
+    }
+    void decimal(int value) {
+        line += static_cast<char>('0' + value / 10 % 10);
+        line += static_cast<char>('0' + value % 10);
+    }
+    // A link's text: a word or Chinese, then its closing backslash.
+    void link_text() {
+        if (pick(2))
+            word();
+        else
+            chinese(1 + pick(4));
+        line += '\\';
+    }
+    // The document's 99 links, spread over its whole length.
+    bool link_due() const {
+        return links < 99 && written * 99 >= static_cast<uint64_t>(links) * size;
+    }
+    // One command of the source language, chosen at random (those that set
+    // the status line and the line height stand in the opening lines).
     void command() {
-        char buffer[32];
-        switch (pick(14)) {
+        static const char* const keys[] = {"up", "pu", "ho", "dn", "pd", "en", "pp", "np", "f1"};
+        static const char* const styles[] = {"`u", "`_", "`a", "`-", "`="};
+        switch (pick(16)) {
         case 0:
-            std::snprintf(buffer, sizeof buffer, "`c%02x", pick(256));
-            line += buffer;
-            break;
         case 1:
-            line += "`u";
+            line += "`c";
+            hex(pick(256));
             break;
         case 2:
-            line += "`a";
+            line += styles[pick(5)];
             break;
         case 3:
-            line += "`=";
+            line += "`x";
+            hex(0x0B + pick(0x96));
             break;
         case 4:
-            std::snprintf(buffer, sizeof buffer, "`x%02x", 0x0B + pick(0x96));
-            line += buffer;
+            line += "`k";
+            line += static_cast<char>('a' + pick(26));
             break;
         case 5:
-            std::snprintf(buffer, sizeof buffer, "`k%c", 'a' + pick(26));
-            line += buffer;
+            line += "`t";
+            line += static_cast<char>('a' + pick(26));
             break;
         case 6:
-            std::snprintf(buffer, sizeof buffer, "`t%c", 'a' + pick(26));
-            line += buffer;
+            line += pick(2) ? "`d" : "`e";
+            line += keys[pick(static_cast<int>(std::size(keys)))];
             break;
         case 7:
-            line += pick(2) ? "`dpd" : "`epd";
+            if (!link_due()) break;
+            ++links;
+            switch (pick(3)) {
+            case 0: // number, highlight and own colour
+                line += "`\\";
+                decimal(links);
+                hex(pick(256));
+                hex(pick(256));
+                break;
+            case 1: // highlight only, beginning with a letter so it is no link number
+                line += "`\\";
+                hex(0xA0 + pick(0x60));
+                break;
+            default: // all defaults
+                line += "`\\";
+                break;
+            }
+            link_text();
             break;
         case 8:
-            if (links < 99) {
-                ++links;
-                line += "`\\\xC1\xB4\xBD\xD3 link\\";
-            }
+            line += "`#";
+            decimal(1 + pick(99));
             break;
         case 9:
-            std::snprintf(buffer, sizeof buffer, "`#%02d", 1 + pick(99));
-            line += buffer;
+            line += "`<0";
+            line += static_cast<char>('1' + pick(2));
             break;
         case 10:
-            line += pick(2) ? "`{pic1}" : "`<01";
+            line += "`s";
+            decimal(1 + pick(8));
             break;
-        case 11:
-            std::snprintf(buffer, sizeof buffer, "`s%02d", 1 + pick(8));
-            line += buffer;
+        case 11: // a box drawn with the box conversion on
+            line += "`r\xA9\xB0\xA9\xA4\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xB4`r";
             break;
         case 12:
-            line += "`r\xA9\xB0\xA9\xA4\xA9\xB4`r";
-            break; // a small box corner run
+            line += "\t";
+            break;
+        case 13:
+            line += "\xA1\xA1"; // the full-width space
+            break;
+        case 14:
+            line += "`x5c"; // a backslash that is text
+            break;
         default:
             line += "``";
             break;
@@ -86,6 +131,7 @@ struct Writer {
     bool flush() {
         line += '\n';
         bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+        written += line.size();
         line.clear();
         return ok;
     }
@@ -125,15 +171,17 @@ bool write_benchmark_source(const std::string& directory, uint64_t size, uint32_
         return false;
     std::FILE* file = std::fopen((directory + "/doc.txt").c_str(), "wb");
     if (!file) return false;
-    Writer w{file, {}, std::mt19937(seed)};
-    w.line = "`c1fBenchmark \xCE\xC4\xB5\xB5`l20`[8e\xB2\xE2\xCA\xD4`|_878b8b878e8a";
+    Writer w{file, {}, std::mt19937(seed), size};
+    // The title with the line height, the status label and colours; the
+    // document's own status line; the two pictures, named once each.
+    w.line = "`c1fBenchmark \xCE\xC4\xB5\xB5`l20`[8e=\xB2\xE2\xCA\xD4]`|_878b8b878e8a";
     bool ok = w.flush();
-    w.line = "`!`c1f Status \xD7\xB4\xCC\xAC `!`{pic2}";
+    w.line = "`!`c1f Status \xD7\xB4\xCC\xAC `!`{pic1}`{pic2}";
     ok = ok && w.flush();
-    uint64_t written = 0;
-    while (ok && written < size) {
-        // Columns are counted roughly; the compiler wraps what goes past 79.
-        int target = 20 + w.pick(56);
+    while (ok && w.written < size) {
+        // Columns are counted roughly; one line in twenty is a paragraph
+        // that the compiler wraps.
+        int target = w.pick(20) == 0 ? 80 + w.pick(160) : 20 + w.pick(56);
         int columns = 0;
         while (columns < target) {
             int kind = w.pick(10);
@@ -149,7 +197,6 @@ bool write_benchmark_source(const std::string& directory, uint64_t size, uint32_
                 columns += 2;
             }
         }
-        written += w.line.size() + 1;
         ok = w.flush();
     }
     return std::fclose(file) == 0 && ok;
