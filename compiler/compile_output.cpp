@@ -18,7 +18,7 @@ constexpr size_t line_end_size = 2;
 constexpr uint8_t token_code_of[token_kind_count] = {token_colour, token_style_or_key,
                                                      token_key_mask};
 
-void append_pair(std::vector<uint8_t>& out, uint8_t code, uint8_t operand) {
+void append_pair(ByteBuffer& out, uint8_t code, uint8_t operand) {
     out.push_back(code);
     out.push_back(operand);
 }
@@ -30,7 +30,7 @@ void clear_pending(PendingToken (&pending)[token_kind_count]) {
 
 // Writes the pending token of a kind that is not pending yet (line starts).
 void write_pending(CompileState& s, TokenKind kind, uint8_t value) {
-    std::vector<uint8_t>& out = target(s);
+    ByteBuffer& out = target(s);
     s.pending[kind] = PendingToken{true, out.size()};
     append_pair(out, token_code_of[kind], value);
 }
@@ -49,7 +49,7 @@ void spin(CompileState& s) {
     if (s.io->spin_step) s.io->spin_step(s.io->context);
 }
 
-void write_out(CompileState& s, const std::vector<uint8_t>& bytes) {
+void write_out(CompileState& s, const ByteBuffer& bytes) {
     if (bytes.empty()) return;
     s.io->write_output(s.io->context, bytes.data(), bytes.size());
 }
@@ -57,7 +57,7 @@ void write_out(CompileState& s, const std::vector<uint8_t>& bytes) {
 // Puts the current line's anchors in front of it, the latest first.
 void insert_line_anchors(CompileState& s) {
     if (s.line_anchors.empty()) return;
-    std::vector<uint8_t> prefix;
+    ByteBuffer prefix;
     prefix.reserve(s.line_anchors.size());
     for (size_t i = s.line_anchors.size(); i >= 2; i -= 2) {
         prefix.push_back(s.line_anchors[i - 2]);
@@ -172,7 +172,7 @@ void start_document(CompileState& s) {
 
 void place(CompileState& s, const uint8_t* bytes, size_t size, int width) {
     before_character(s, size);
-    std::vector<uint8_t>& out = target(s);
+    ByteBuffer& out = target(s);
     out.insert(out.end(), bytes, bytes + size);
     s.column += width;
     clear_pending(s.pending);
@@ -197,11 +197,33 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
     return plain;
 }();
 
+// True when none of eight bytes is below 0x20, above 0x7E, the backslash or
+// the command character: the common case of plain text, tested at once.
+bool eight_plain_ascii(const uint8_t* bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    uint64_t x = 0;
+    std::memcpy(&x, bytes, sizeof x);
+    auto has_below = [](uint64_t v, uint64_t n) { return (v - ones * n) & ~v & highs; };
+    uint64_t below_blank = has_below(x, 0x20);
+    uint64_t above_tilde = ((x + ones * (127 - 0x7E)) | x) & highs;
+    uint64_t backslash = has_below(x ^ (ones * 0x5C), 1);
+    uint64_t command = has_below(x ^ (ones * 0x60), 1);
+    return (below_blank | above_tilde | backslash | command) == 0;
+}
+
+bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
+    uint8_t b = source[0];
+    return plain_text_bytes[b] || (b >= first_glyph_lead && !s.box_conversion && available >= 2);
+}
+
 } // namespace
 
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
-    if (s.in_status_block || s.column == 0) return 0;
-    std::vector<uint8_t>& out = s.document;
+    if (s.in_status_block || s.column == 0 || available == 0 ||
+        !starts_text_run(s, source, available))
+        return 0;
+    ByteBuffer& out = s.document;
     const std::vector<int32_t>& listed = s.glyphs->index_of;
     // At most one byte a column, and a glyph may start in the last column.
     const size_t start = out.size();
@@ -215,6 +237,8 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
             size_t limit =
                 used + std::min(available - used, static_cast<size_t>(wrap_column - column));
             size_t end = used + 1;
+            while (end + 8 <= limit && eight_plain_ascii(source + end))
+                end += 8;
             while (end < limit && plain_text_bytes[source[end]])
                 ++end;
             std::memcpy(at, source + used, end - used);
@@ -272,7 +296,7 @@ void make_room_for_token(CompileState& s, TokenKind kind) {
 
 void put_token(CompileState& s, TokenKind kind, uint8_t value) {
     make_room_for_token(s, kind);
-    std::vector<uint8_t>& out = target(s);
+    ByteBuffer& out = target(s);
     if (overwrites_pending(s, kind)) {
         out[s.pending[kind].at] = token_code_of[kind];
         out[s.pending[kind].at + 1] = value;
@@ -301,7 +325,7 @@ void insert_at_line_start(CompileState& s, uint8_t code, uint8_t operand) {
 }
 
 void open_link(CompileState& s, uint8_t own_colour, uint8_t highlight) {
-    std::vector<uint8_t>& out = target(s);
+    ByteBuffer& out = target(s);
     if (own_colour != s.colour) append_pair(out, token_colour, own_colour);
     ++s.link_count;
     append_pair(out, token_link, static_cast<uint8_t>(s.link_count));
@@ -317,7 +341,7 @@ void close_link(CompileState& s) {
     // Making room may have closed the status block whose link this was.
     if (!s.link_open) return;
     s.link_open = false;
-    std::vector<uint8_t>& out = target(s);
+    ByteBuffer& out = target(s);
     s.pending[colour_kind] = PendingToken{true, out.size()};
     append_pair(out, token_colour, s.colour);
 }

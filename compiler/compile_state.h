@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace quill {
@@ -33,6 +36,24 @@ struct DocumentPlace {
     bool link_open = false;
 };
 
+// Gives a vector of bytes uninitialised room when it grows, so that a text run
+// can take room for a line's rest, fill it and trim it without clearing it.
+template <class T> struct UninitialisedAllocator {
+    using value_type = T;
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const UninitialisedAllocator&, const UninitialisedAllocator&) {
+        return true;
+    }
+};
+using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 // Output is written in chunks once a line end leaves this much in the buffer.
 inline constexpr size_t output_flush_threshold = 0xFE00;
 inline constexpr size_t output_block_size = 0x10000;
@@ -47,14 +68,14 @@ struct CompileState {
     // The document: the bytes not yet written out, which always begin at a
     // line start; the start of the current line; the anchors of the current
     // line, in the order of their commands, put in front of it at its end.
-    std::vector<uint8_t> document;
+    ByteBuffer document;
     size_t line_start = 0;
-    std::vector<uint8_t> line_anchors;
+    ByteBuffer line_anchors;
     uint32_t document_written = 0; // bytes already passed to write_output
     uint32_t title_length = 0;
 
     // The document status line being collected, and whether one was closed.
-    std::vector<uint8_t> status;
+    ByteBuffer status;
     bool has_status_line = false;
     bool in_status_block = false;
     DocumentPlace saved;
@@ -70,7 +91,7 @@ struct CompileState {
     bool in_title_line = true;
 };
 
-inline std::vector<uint8_t>& target(CompileState& s) {
+inline ByteBuffer& target(CompileState& s) {
     return s.in_status_block ? s.status : s.document;
 }
 
