@@ -224,7 +224,11 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
         !starts_text_run(s, source, available))
         return 0;
     ByteBuffer& out = s.document;
+    // The lookup table of listed glyphs, once it has its full size (it then
+    // never moves); new codes go through glyph_reference.
     const std::vector<int32_t>& listed = s.glyphs->index_of;
+    const int32_t* lookup = listed.size() == 0x10000 ? listed.data() : nullptr;
+    const bool box_conversion = s.box_conversion;
     // At most one byte a column, and a glyph may start in the last column.
     const size_t start = out.size();
     out.resize(start + static_cast<size_t>(wrap_column - s.column) + 1);
@@ -247,20 +251,22 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
             used = end;
             continue;
         }
-        if (b < first_glyph_lead || s.box_conversion || available - used < 2) break;
-        uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
-        int32_t index = listed.size() > code && code != full_width_space ? listed[code] : -1;
-        if (index >= 0) {
-            at[0] = glyph_ref_first(index);
-            at[1] = glyph_ref_second(index);
-        } else {
-            GlyphRef ref = glyph_reference(s, code);
-            at[0] = ref.bytes[0];
-            at[1] = ref.bytes[1];
-        }
-        at += 2;
-        column += 2;
-        used += 2;
+        if (b < first_glyph_lead || box_conversion || available - used < 2) break;
+        do {
+            uint16_t code = static_cast<uint16_t>(source[used] << 8 | source[used + 1]);
+            int32_t index = lookup != nullptr && code != full_width_space ? lookup[code] : -1;
+            if (index >= 0) {
+                at[0] = glyph_ref_first(index);
+                at[1] = glyph_ref_second(index);
+            } else {
+                GlyphRef ref = glyph_reference(s, code);
+                at[0] = ref.bytes[0];
+                at[1] = ref.bytes[1];
+            }
+            at += 2;
+            column += 2;
+            used += 2;
+        } while (available - used >= 2 && column < wrap_column && source[used] >= first_glyph_lead);
     }
     out.resize(static_cast<size_t>(at - out.data()));
     if (used > 0) {
