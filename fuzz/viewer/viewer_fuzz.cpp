@@ -7,6 +7,11 @@
 #include <string>
 #include <unistd.h>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    quill::viewer_fuzz::enter_picture_directory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string program_path =
         "/tmp/quill-viewer-fuzz-" + std::to_string(getpid()) + ".exe";

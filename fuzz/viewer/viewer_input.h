@@ -29,6 +29,12 @@ struct ViewerCase {
 
 ViewerCase decode_input(const uint8_t* data, size_t size);
 
+// Makes a fresh temporary directory the working directory, holding the
+// pictures that texts may name: wide, tall, odd, dot, large, empty, flat and
+// thin (.bmp), from 700 pixels wide to 0 by 0. Every run then finds the same
+// files. The directory is removed when the process ends.
+void enter_picture_directory();
+
 // Compiles the case's source into `program_path` and runs it; empty when
 // clean, else the problem. A text that the compiler refuses is clean.
 std::string run_case(const ViewerCase& c, const std::string& program_path);

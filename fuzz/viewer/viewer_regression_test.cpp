@@ -14,6 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fuzz target's pictures, for all tests of this process.
+const bool in_picture_directory = [] {
+    enter_picture_directory();
+    return true;
+}();
+
 std::string run_input(const fs::path& input) {
     std::ifstream in(input, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
