@@ -251,8 +251,19 @@ size_t copy_text_run(const UncompileState& s, const uint8_t* items, size_t avail
                 if (s.spinner != nullptr) spin_step(*s.spinner);
                 continue;
             }
+            if (b > last_token_code || is_end_token(b, items[at + 1])) break;
+            if (s.save_commands) {
+                // With commands, the line-start tokens that restate the colour
+                // and style in effect write nothing; others go to decode_item.
+                bool restated =
+                    (b == token_colour &&
+                     static_cast<uint8_t>(items[at + 1] ^ s.colour_mask) == s.current_colour) ||
+                    (b == token_style_or_key && items[at + 1] == s.current_style);
+                if (!restated) break;
+                at += 2;
+                continue;
+            }
             // Without commands every other token writes nothing.
-            if (s.save_commands || b > last_token_code || is_end_token(b, items[at + 1])) break;
             at += b == token_link ? 4 : 2;
             continue;
         }

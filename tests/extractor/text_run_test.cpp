@@ -20,11 +20,13 @@ using test::Bytes;
 // beyond the glyph code list) mixed with every other kind of item, so runs
 // start and stop everywhere, also around the window's refills.
 Bytes random_document(std::mt19937& random, size_t size) {
-    const Bytes others[] = {{0x0A, 0x09}, {0x01, 0x1E}, {0x00, 0x11}, {0x00, 0x61},
-                            {0x00, 0xE1}, {0x02, 0xF7}, {0x03, 0x02}, {0x06, 0x03, 0x01, 0x70},
-                            {0x07, 0x05}, {0x08, 0x04}, {0x87, 0x87}, {0x87},
-                            {0x60},       {0x0B},       {0x1D},       {0x7F},
-                            {0x9F},       {0xA0}};
+    const Bytes others[] = {{0x0A, 0x09}, {0x01, 0x1E}, {0x01, 0x00},
+                            {0x00, 0x11}, {0x00, 0x61}, {0x00, 0xE1},
+                            {0x02, 0xF7}, {0x03, 0x02}, {0x06, 0x03, 0x01, 0x70},
+                            {0x07, 0x05}, {0x08, 0x04}, {0x87, 0x87},
+                            {0x87},       {0x60},       {0x0B},
+                            {0x1D},       {0x7F},       {0x9F},
+                            {0xA0}};
     Bytes document;
     while (document.size() < size) {
         switch (random() % 4) {
@@ -76,9 +78,12 @@ TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
         const char* name;
         bool save_commands;
         bool info_present;
+        uint8_t colour_mask;
     };
-    const Mode modes[] = {
-        {"commands", true, true}, {"plain", false, true}, {"no information", false, false}};
+    const Mode modes[] = {{"commands", true, true, 0},
+                          {"commands, masked colours", true, true, 0x1E},
+                          {"plain", false, true, 0},
+                          {"no information", false, false, 0}};
     std::unique_ptr<uint8_t[]> window(new uint8_t[work_block_size]);
     std::unique_ptr<uint8_t[]> block(new uint8_t[work_block_size]);
     std::mt19937 random(6);
@@ -88,6 +93,7 @@ TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
             UncompileState state;
             state.save_commands = mode.save_commands;
             state.info_present = mode.info_present;
+            state.colour_mask = mode.colour_mask;
             state.glyph_code_bytes = codes.data();
             state.glyph_count = codes.size() / 2;
             std::string expected = text_item_by_item(state, document);
