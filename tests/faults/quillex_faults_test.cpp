@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace quill::fault_test {
 namespace {
@@ -280,6 +282,36 @@ TEST(QuillexFaults, PictureThatVanishes) {
     };
     for (const Case& c : cases)
         check(c);
+}
+
+// A help file beside the compiler that cannot be read leaves the default
+// title lines: the program is the one made without any help file.
+TEST(QuillexFaults, HelpFileThatCannotBeRead) {
+    auto compile_beside = [](const std::function<void(const WorkDirectory&)>& help) {
+        WorkDirectory tools;
+        std::filesystem::copy_file(QUILLEX_PATH, tools.file("quillex"));
+        chmod(tools.file("quillex").c_str(), 0755);
+        help(tools);
+        WorkDirectory work;
+        work.write("doc.txt", two_lines);
+        RunResult result = run_program(tools.file("quillex"), work.path, with({"doc.txt"}));
+        EXPECT_EQ(result.exit_code, 0);
+        std::ifstream in(work.file("doc.exe"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string without = compile_beside([](const WorkDirectory&) {});
+    ASSERT_GT(without.size(), 0x18D0u);
+    const struct {
+        const char* what;
+        std::function<void(const WorkDirectory&)> help;
+    } cases[] = {
+        {"a directory", [](const WorkDirectory& dir) { dir.make_directory("UserHelp.Ini"); }},
+        {"a dangling link", [](const WorkDirectory& dir) { dir.link("UserHelp.Ini", "gone.ini"); }},
+        {"a read that fails",
+         [](const WorkDirectory& dir) { dir.link("UserHelp.Ini", "/proc/self/mem"); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compile_beside(c.help), without) << c.what;
 }
 
 } // namespace
