@@ -220,9 +220,8 @@ bool starts_text_run(const CompileState& s, const uint8_t* source, size_t availa
 } // namespace
 
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
-    if (s.in_status_block || s.column == 0 || available == 0 ||
-        !starts_text_run(s, source, available))
-        return 0;
+    if (s.in_status_block || available == 0 || !starts_text_run(s, source, available)) return 0;
+    if (s.column == 0) write_line_start_tokens(s);
     ByteBuffer& out = s.document;
     // The lookup table of listed glyphs, once it has its full size (it then
     // never moves); new codes go through glyph_reference.

@@ -21,8 +21,8 @@ void place_byte(CompileState& s, uint8_t b);
 // Places a run of ordinary characters (single-width bytes and, without box
 // conversion, glyph references) straight from the source, as many as come
 // before anything else and before the line must wrap; returns the source
-// bytes taken (0 when the run cannot start here: at a line start or in the
-// status block). The same bytes as placing each character by itself.
+// bytes taken (0 when the run cannot start here, and always in the status
+// block). The same bytes as placing each character by itself.
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available);
 
 // A line feed of the source; closes an open status block instead.
