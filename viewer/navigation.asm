@@ -260,9 +260,18 @@ show_from:
     ; on into redraw_window
 
 ; redraw_window: draws all window rows from window_top; the help box goes,
-; the scan is due and every window row is dirty.
+; the scan is due and every window row is dirty. A box that stood from row 0
+; covered the title and may reach the status line: both come back too.
+;   in:  DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 redraw_window:
+    test byte [view_flags], help_shown
+    jz .window
+    cmp byte [help_row], 0
+    jne .window
+    call draw_title
+    or byte [view_flags], status_due
+.window:
     lds si, [window_top]
     mov ax, 1
     mov cx, [cs:window_rows]
@@ -278,6 +287,17 @@ redraw_window:
 mark_dirty:
     mov [dirty_first_row], ax
     or byte [view_flags], rescan_due
+    ret
+
+; draw_title: draws the title line on screen row 0 from document_start.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+draw_title:
+    lds si, [cs:document_start]
+    xor ax, ax
+    mov cx, 1
+    call draw_lines
+    push cs
+    pop ds
     ret
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the

@@ -71,12 +71,7 @@ relocate_pictures:
     loop relocate_pictures
 pictures_relocated:
     call home_key
-    lds si, [document_start]
-    xor ax, ax
-    mov cx, 1
-    call draw_lines
-    push cs
-    pop ds
+    call draw_title
     jmp main_loop
 
 ; The 16-bit immediates of the instructions above are the settings.
