@@ -15,7 +15,7 @@ constexpr int topic_line = 1250;
 constexpr int anchor_line = 2400;
 
 std::string large_label(int n) {
-    char label[8];
+    char label[16];
     std::snprintf(label, sizeof label, "L%04d", n);
     return label;
 }
