@@ -60,7 +60,7 @@ TEST_P(HelpPlace, BoxStandsInTheMiddleOfTheWindow) {
     EXPECT_EQ(row(c.window_rows + 1).substr(page_up_label_column, 6), "PageUp");
 }
 
-// A box that reaches up over the title row must not leave its remains there.
+// A box that covers the title row must not leave its remains there.
 TEST_P(HelpPlace, TitleRowIsWholeAgainAfterTheBox) {
     const HelpPlaceCase& c = GetParam();
     const std::string title = "Title " + std::string(60, 'T');
@@ -70,6 +70,8 @@ TEST_P(HelpPlace, TitleRowIsWholeAgainAfterTheBox) {
     press("F1 x");
     EXPECT_EQ(text(0), title);
     EXPECT_EQ(text(1), "Line 01");
+    // A box reaching down over the status row does not leave it either.
+    EXPECT_EQ(row(c.window_rows + 1).substr(page_up_label_column, 6), "PageUp");
 }
 
 INSTANTIATE_TEST_SUITE_P(
