@@ -155,12 +155,12 @@ class HotKeys : public ViewerTest, public ::testing::WithParamInterface<HotKeyCa
 TEST_P(HotKeys, JumpToTheTopicOfAMarkInTheWindow) {
     const HotKeyCase& c = GetParam();
     // Topic s stands above its mark; a second topic s after the mark never counts.
-    std::string source = "Topics\nPress q`kq or w`kw\n" + numbered_lines(2, 2);
+    std::string source = "Topics\nPress q`kq or w`kw`k `k1\n" + numbered_lines(2, 2);
     source += "`tsTopic S\n" + numbered_lines(4, 29);
     source += "Hidden z`kz\n" + numbered_lines(31, 34);
     source += "Mark s`ks\n" + numbered_lines(36, 39);
     source += "`tsLater S\n" + numbered_lines(41, 44);
-    source += "`tqTopic Q\n" + numbered_lines(46, 49);
+    source += "`tqTopic Q\n" + numbered_lines(46, 47) + "`t Topic Space\n`t1Topic 1\n";
     source += "`tzTopic Z\n" + numbered_lines(51, 60);
     build(source);
     ASSERT_EQ(start(), StopReason::idle);
@@ -170,16 +170,16 @@ TEST_P(HotKeys, JumpToTheTopicOfAMarkInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HotKeys,
-    ::testing::Values(HotKeyCase{"lower_case", "q", "Topic Q"},
-                      HotKeyCase{"upper_case", "Q", "Topic Q"},
-                      HotKeyCase{"mark_below_window", "z", "Press q or w"},
-                      HotKeyCase{"mark_without_topic", "w", "Press q or w"},
-                      HotKeyCase{"no_mark", "x", "Press q or w"},
-                      HotKeyCase{"mark_scrolled_into_window", "Down Down Down Down Down Down Z",
-                                 "Topic Z"},
-                      HotKeyCase{"mark_scrolled_out_of_window", "Down q", "Line 02"},
-                      HotKeyCase{"topic_above_the_mark", "PgDn s", "Topic S"},
-                      HotKeyCase{"topic_mark_not_in_window", "s", "Press q or w"}),
+    ::testing::Values(
+        HotKeyCase{"lower_case", "q", "Topic Q"}, HotKeyCase{"upper_case", "Q", "Topic Q"},
+        HotKeyCase{"mark_below_window", "z", "Press q or w"},
+        HotKeyCase{"mark_without_topic", "w", "Press q or w"},
+        HotKeyCase{"no_mark", "x", "Press q or w"},
+        HotKeyCase{"mark_scrolled_into_window", "Down Down Down Down Down Down Z", "Topic Z"},
+        HotKeyCase{"mark_scrolled_out_of_window", "Down q", "Line 02"},
+        HotKeyCase{"topic_above_the_mark", "PgDn s", "Topic S"},
+        HotKeyCase{"topic_mark_not_in_window", "s", "Press q or w"},
+        HotKeyCase{"space", "Space", "Topic Space"}, HotKeyCase{"digit", "1", "Topic 1"}),
     CaseName());
 
 // A topic on the first body line puts the window just behind its anchor, not
