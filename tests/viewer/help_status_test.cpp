@@ -174,6 +174,21 @@ TEST_F(ViewerTest, PictureUnderTheHelpBoxReturnsWithTheWindow) {
     EXPECT_EQ(text(11), "Line 11");
 }
 
+TEST_F(ViewerTest, PrintAndHotKeyWhileHelpIsUp) {
+    build("Help\nPrint`kq\n" + numbered_lines(2, 29) + "`tqTopic\nLast", "/p");
+    ASSERT_EQ(start(), StopReason::idle);
+    press("F1 F7");
+    std::string expected = "Print\r\n";
+    for (int n = 2; n <= 29; ++n)
+        expected += line_label(n) + "\r\n";
+    EXPECT_EQ(printer(), expected + "Topic\r\nLast");
+    EXPECT_EQ(text(11), "Line 11");
+    press("F1 q");
+    EXPECT_EQ(text(1), "Topic");
+    EXPECT_EQ(text(2), "Last");
+    EXPECT_EQ(text(11), "");
+}
+
 TEST_F(ViewerTest, EscWhileHelpIsUpLeavesTheProgram) {
     build(sixty_lines);
     ASSERT_EQ(start(), StopReason::idle);
