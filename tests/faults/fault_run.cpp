@@ -68,11 +68,17 @@ RunResult run_program(const std::string& program, const std::string& directory,
         close(input_pipe[1]);
         close(output_pipe[0]);
         close(output_pipe[1]);
+        // Handles the test runner left open would count against a limit.
+        close_range(3, ~0u, 0);
         if (chdir(directory.c_str()) != 0) _exit(120);
         signal(SIGXFSZ, run.ignore_size_signal ? SIG_IGN : SIG_DFL);
         if (run.file_size_limit != 0) {
             rlimit limit{run.file_size_limit, run.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (run.open_file_limit != 0 && run.limit_after.empty()) {
+            rlimit limit{run.open_file_limit, run.open_file_limit};
+            setrlimit(RLIMIT_NOFILE, &limit);
         }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -84,12 +90,19 @@ RunResult run_program(const std::string& program, const std::string& directory,
     }
     close(input_pipe[0]);
     close(output_pipe[1]);
+    RunResult result;
+    if (!run.limit_after.empty()) {
+        char byte = 0;
+        while (!result.output.ends_with(run.limit_after) && read(output_pipe[0], &byte, 1) == 1)
+            result.output += byte;
+        rlimit limit{run.open_file_limit, run.open_file_limit};
+        prlimit(child, RLIMIT_NOFILE, &limit, nullptr);
+    }
     // The keys are few: they fit the pipe before the child reads them.
     signal(SIGPIPE, SIG_IGN);
     if (!run.keys.empty() && write(input_pipe[1], run.keys.data(), run.keys.size()) < 0) {
     }
     close(input_pipe[1]);
-    RunResult result;
     char buffer[4096];
     for (;;) {
         ssize_t n = read(output_pipe[0], buffer, sizeof buffer);

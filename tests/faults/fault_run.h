@@ -32,6 +32,13 @@ struct Invocation {
     // Ignore SIGXFSZ in the child, as a caller may; otherwise the default
     // action (end of the process) stays, as in a plain shell.
     bool ignore_size_signal = true;
+    // RLIMIT_NOFILE of the child when not 0: every open beyond this many
+    // handles fails, as DOS refuses one when its handles are used up (as
+    // root too, which file modes do not stop). The loader needs a fourth.
+    uint64_t open_file_limit = 0;
+    // When not empty, the open file limit is set only once the child has
+    // printed this (a question it waits at), and then it gets its keys.
+    std::string limit_after;
 };
 Invocation with(std::vector<std::string> arguments, std::string keys = "",
                 uint64_t file_size_limit = 0);

@@ -110,6 +110,40 @@ TEST(QuillexFaults, FilesThatCannotBeUsed) {
         check(c);
 }
 
+Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
+    Invocation run = with(std::move(arguments));
+    run.open_file_limit = limit;
+    return run;
+}
+
+TEST(QuillexFaults, OpenRefused) {
+    // The loader needs four handles; a limit of three comes while the
+    // compiler waits at the overwrite question, before it opens the text.
+    Invocation after_question = with_open_files({"doc.txt"}, 3);
+    after_question.limit_after = "\rdoc.exe has exist, overwrite(y/n)? ";
+    after_question.keys = "y";
+    auto old_program = [](const WorkDirectory& dir) {
+        dir.write("doc.txt", two_lines);
+        dir.write("doc.exe", "MZ an older program");
+    };
+    const Case cases[] = {
+        {"the text",
+         old_program,
+         after_question,
+         question("doc.exe", 'y') + "\n\r\n\rdoc.txt open error.",
+         255,
+         {}},
+        {"the program",
+         text_only(two_lines),
+         with_open_files({"doc.txt"}, 4),
+         "doc.exe creat error.",
+         255,
+         {{"doc.exe"}, {}}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 TEST(QuillexFaults, OverwriteQuestionAnsweredNo) {
     auto read_only_program = [](const WorkDirectory& dir) {
         dir.write("doc.txt", two_lines);

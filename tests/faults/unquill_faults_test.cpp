@@ -122,6 +122,26 @@ TEST(UnquillFaults, FilesThatCannotBeUsed) {
         check(c);
 }
 
+Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
+    Invocation run = with(std::move(arguments));
+    run.open_file_limit = limit;
+    return run;
+}
+
+// With the program open, one handle more than the loader needs is used up.
+TEST(UnquillFaults, OpenRefused) {
+    const Case cases[] = {
+        {"the text",
+         nothing,
+         with_open_files({"prog", "/e"}, 4),
+         "\n\rprog.qsr creat error.",
+         255,
+         {{"prog.qsr"}, {}}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 TEST(UnquillFaults, QuestionsAnsweredNo) {
     auto read_only_text = [](const WorkDirectory& dir) {
         dir.write("prog.qsr", "an older text", 0444);
