@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     quill::viewer_fuzz::enter_picture_directory();
@@ -13,8 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string program_path =
-        "/tmp/quill-viewer-fuzz-" + std::to_string(getpid()) + ".exe";
+    // In the working directory of this process, removed with it.
+    static const std::string program_path = "fuzzed.exe";
     std::string problem =
         quill::viewer_fuzz::run_case(quill::viewer_fuzz::decode_input(data, size), program_path);
     if (!problem.empty()) {
