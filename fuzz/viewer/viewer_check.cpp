@@ -4,6 +4,7 @@
 #include "runner/key_names.h"
 #include "runner/write_watch.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
