@@ -20,5 +20,6 @@ LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
 
 echo "== Fuzz targets, bounded runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUILLEX_FUZZ=ON
-cmake --build build-fuzz
+# Only the fuzz targets: the instrumented libraries link into nothing else.
+cmake --build build-fuzz --target compile_pass_fuzz extractor_fuzz extractor_fuzz_seeds viewer_fuzz
 ctest --test-dir build-fuzz --output-on-failure -R '_fuzz_run$'
