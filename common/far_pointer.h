@@ -1,6 +1,8 @@
 // Positions in a generated program and the normalised far pointers that hold them.
 #pragma once
 
+#include "common/little_endian.h"
+
 #include <cstdint>
 
 namespace quill {
@@ -21,14 +23,11 @@ inline constexpr uint32_t position_of(FarPointer p) {
 
 // Reads and writes a far pointer stored little-endian (offset word, segment word).
 inline FarPointer read_far_pointer(const uint8_t* at) {
-    return FarPointer{static_cast<uint16_t>(at[0] | at[1] << 8),
-                      static_cast<uint16_t>(at[2] | at[3] << 8)};
+    return FarPointer{read_le16(at), read_le16(at + 2)};
 }
 inline void write_far_pointer(uint8_t* at, FarPointer p) {
-    at[0] = static_cast<uint8_t>(p.offset);
-    at[1] = static_cast<uint8_t>(p.offset >> 8);
-    at[2] = static_cast<uint8_t>(p.segment);
-    at[3] = static_cast<uint8_t>(p.segment >> 8);
+    write_le16(at, p.offset);
+    write_le16(at + 2, p.segment);
 }
 
 } // namespace quill

@@ -1,5 +1,7 @@
 #include "compiler/bmp_conversion.h"
 
+#include "common/little_endian.h"
+
 namespace quill {
 
 namespace {
@@ -11,13 +13,8 @@ constexpr size_t field_bits = 0x1C;
 constexpr size_t field_compression = 0x1E;
 constexpr size_t header_end = 0x22;
 
-uint32_t word_at(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0] | at[1] << 8);
-}
 int32_t long_at(const uint8_t* at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 |
-                                static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(read_le32(at));
 }
 
 } // namespace
@@ -44,7 +41,7 @@ BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& 
 
     size_t row_bytes = (static_cast<size_t>(width) + 1) / 2;
     size_t source_row = (row_bytes + 3) / 4 * 4;
-    size_t source = word_at(file + field_pixel_offset);
+    size_t source = read_le16(file + field_pixel_offset);
     size_t used = 4;
     uint32_t rows = 0;
     for (uint32_t row = 0; row < static_cast<uint32_t>(height); ++row) {
@@ -56,10 +53,8 @@ BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& 
         source += source_row;
         ++rows;
     }
-    block[0] = static_cast<uint8_t>(width);
-    block[1] = static_cast<uint8_t>(width >> 8);
-    block[2] = static_cast<uint8_t>(rows);
-    block[3] = static_cast<uint8_t>(rows >> 8);
+    write_le16(block, width);
+    write_le16(block + 2, rows);
     block_size = used;
     return BmpResult::ok;
 }

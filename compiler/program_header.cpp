@@ -1,6 +1,7 @@
 #include "compiler/program_header.h"
 
 #include "common/console.h"
+#include "common/little_endian.h"
 #include "compiler/exit_routine.h"
 #include "compiler/messages.h"
 
@@ -9,11 +10,6 @@
 namespace quill {
 
 namespace {
-
-void put_word(uint8_t* at, uint32_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 constexpr uint32_t relocation_count = 8;
 constexpr uint32_t relocation_table = 0x22;
@@ -28,19 +24,19 @@ void make_header_template(uint8_t* header) {
     std::memset(header, 0, header_size);
     header[0] = 'M';
     header[1] = 'Z';
-    put_word(header + 0x06, relocation_count);
-    put_word(header + header_paragraphs, 0x20);
-    put_word(header + 0x0A, 1);      // minimum extra paragraphs
-    put_word(header + 0x0C, 1);      // maximum extra paragraphs
-    put_word(header + 0x0E, 0xFFF0); // SS: the program prefix
-    put_word(header + 0x10, 0x0100); // SP: top of the program prefix
-    put_word(header + 0x14, viewer_entry_offset);
-    put_word(header + 0x18, relocation_table);
+    write_le16(header + 0x06, relocation_count);
+    write_le16(header + header_paragraphs, 0x20);
+    write_le16(header + 0x0A, 1);      // minimum extra paragraphs
+    write_le16(header + 0x0C, 1);      // maximum extra paragraphs
+    write_le16(header + 0x0E, 0xFFF0); // SS: the program prefix
+    write_le16(header + 0x10, 0x0100); // SP: top of the program prefix
+    write_le16(header + 0x14, viewer_entry_offset);
+    write_le16(header + 0x18, relocation_table);
     const uint8_t linker_mark[6] = {0x01, 0x00, 0xFB, 0x20, 0x72, 0x6A};
     std::memcpy(header + 0x1C, linker_mark, sizeof linker_mark);
     // The segment words of the eight far pointers.
     for (uint32_t i = 0; i < relocation_count; ++i)
-        put_word(header + relocation_table + 4 * i, 4 * i + 2);
+        write_le16(header + relocation_table + 4 * i, 4 * i + 2);
 
     uint8_t* text = header + header_text;
     *text++ = '\r';
@@ -60,9 +56,9 @@ static_assert(0x42 + 1 + 48 + 2 + 20 == 0x89);
 
 void set_header_lengths(uint8_t* header, uint32_t total) {
     uint32_t remainder = total % 512;
-    put_word(header + header_last_page_bytes, remainder);
-    put_word(header + header_page_count, total / 512 + (remainder != 0 ? 1 : 0));
-    put_word(header + header_paragraphs, header_size / 16);
+    write_le16(header + header_last_page_bytes, remainder);
+    write_le16(header + header_page_count, total / 512 + (remainder != 0 ? 1 : 0));
+    write_le16(header + header_paragraphs, header_size / 16);
 }
 
 void write_image(RunState& s) {

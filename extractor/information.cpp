@@ -1,5 +1,6 @@
 #include "extractor/information.h"
 
+#include "common/little_endian.h"
 #include "common/program_layout.h"
 
 #include <cstring>
@@ -24,18 +25,14 @@ constexpr uint32_t version_back = 5;
 constexpr uint32_t signature_back = 4;
 constexpr uint32_t appended_signature_at = 4;
 
-uint16_t word_at(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
 bool has_signature(const uint8_t* at) {
     return std::memcmp(at, program_signature, sizeof program_signature) == 0;
 }
 
 // Start of an appended block: the MZ image size from the header's page fields.
 uint32_t mz_image_size(const uint8_t* header) {
-    uint32_t last_page = word_at(header + header_last_page_bytes);
-    uint32_t pages = word_at(header + header_page_count);
+    uint32_t last_page = read_le16(header + header_last_page_bytes);
+    uint32_t pages = read_le16(header + header_page_count);
     if (last_page == 0) return pages * 512;
     if (pages == 0) return 0;
     return (pages - 1) * 512 + last_page;
@@ -52,7 +49,7 @@ ReadFailure examine_program(ProgramInput& input, ProgramInformation& info) {
     size_t read = static_cast<size_t>(got);
     if (read < header_paragraphs + 2) return ReadFailure::read_error;
 
-    uint32_t h = static_cast<uint32_t>(word_at(buffer + header_paragraphs)) * 16;
+    uint32_t h = static_cast<uint32_t>(read_le16(buffer + header_paragraphs)) * 16;
     info.header_bytes = h;
     if (h > read) {
         // Either the header runs past the end of the file, or it is far larger
@@ -103,7 +100,7 @@ ReadFailure examine_program(ProgramInput& input, ProgramInformation& info) {
                                                      : InformationPlace::absent;
 
     if (!viewer_byte_read(slot_document_start + 1)) return ReadFailure::read_error;
-    info.document_offset = h + word_at(viewer + slot_document_start);
+    info.document_offset = h + read_le16(viewer + slot_document_start);
     if (info.document_offset >= info.file_size) return ReadFailure::read_error;
 
     if (info.place != InformationPlace::absent) {
@@ -208,7 +205,7 @@ ReadFailure seek_to_document(ProgramInput& input, const ProgramInformation& info
 bool glyph_code_of(const ProgramInformation& info, size_t index, uint16_t& code) {
     if (!info.info_present || index >= info.glyph_count) return false;
     const uint8_t* entry = info.read_buffer.data() + signature_block_size + 2 * index;
-    code = word_at(entry);
+    code = read_le16(entry);
     return true;
 }
 

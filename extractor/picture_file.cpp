@@ -1,6 +1,7 @@
 #include "extractor/picture_file.h"
 
 #include "common/dos_name.h"
+#include "common/little_endian.h"
 #include "extractor/number_forms.h"
 #include "extractor/output_block.h"
 
@@ -24,16 +25,6 @@ constexpr uint8_t palette[16][3] = {
     {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
     {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
 };
-
-void put32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void put16(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 uint8_t map_byte(uint8_t b) {
     return static_cast<uint8_t>(colour_map[b >> 4] << 4 | colour_map[b & 0x0F]);
@@ -61,14 +52,14 @@ void fill_bmp_header(uint8_t* header, const PictureGeometry& g) {
     uint32_t image = static_cast<uint32_t>(g.image_size());
     header[0] = 'B';
     header[1] = 'M';
-    put32(header + 2, static_cast<uint32_t>(bmp_header_size) + image);
-    put32(header + 10, static_cast<uint32_t>(bmp_header_size));
-    put32(header + 14, 40);
-    put32(header + 18, g.width);
-    put32(header + 22, g.height);
-    put16(header + 26, 1);
-    put16(header + 28, 4);
-    put32(header + 34, image);
+    write_le32(header + 2, static_cast<uint32_t>(bmp_header_size) + image);
+    write_le32(header + 10, static_cast<uint32_t>(bmp_header_size));
+    write_le32(header + 14, 40);
+    write_le32(header + 18, g.width);
+    write_le32(header + 22, g.height);
+    write_le16(header + 26, 1);
+    write_le16(header + 28, 4);
+    write_le32(header + 34, image);
     for (int i = 0; i < 16; ++i)
         std::memcpy(header + 54 + 4 * i, palette[i], 3);
 }
@@ -94,8 +85,7 @@ PictureRead read_picture_block(ProgramInput& input, const ProgramInformation& in
         read_program(input, area, picture_head_size) != static_cast<int64_t>(picture_head_size))
         return PictureRead::pointer_error;
 
-    g = picture_geometry(static_cast<uint32_t>(area[0] | area[1] << 8),
-                         static_cast<uint32_t>(area[2] | area[3] << 8));
+    g = picture_geometry(read_le16(area), read_le16(area + 2));
     uint64_t row_data = static_cast<uint64_t>(g.row_bytes) * g.height;
     if (g.width == 0 || g.height == 0 || picture_head_size + row_data > picture_area_size ||
         g.image_size() > work_block_size)

@@ -1,5 +1,7 @@
 #include "runner/mz_loader.h"
 
+#include "common/little_endian.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,7 +23,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 uint16_t word_at(const uint8_t* bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    return read_le16(bytes + at);
 }
 
 MzHeader parse_header(const uint8_t* h) {
