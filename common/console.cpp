@@ -133,8 +133,10 @@ void move_to_column(int column) {
 }
 
 int read_key() {
+    // Raw before the prompt shows, so that no key typed at once is echoed.
+    bool raw = enter_raw_keys();
     flush_console();
-    if (enter_raw_keys()) {
+    if (raw) {
         int key = read_terminal_key();
         leave_raw_keys();
         return key;
@@ -144,12 +146,17 @@ int read_key() {
 }
 
 char ask_yes_no(const char* prompt) {
+    // The terminal stays raw from before the prompt to the answer: keys that
+    // are ignored must not be echoed between two reads either.
+    bool raw = enter_raw_keys();
     print_message(prompt);
     for (;;) {
-        int key = read_key();
+        unsigned char byte = 0;
+        int key = raw ? read_terminal_key() : (read_byte(byte) ? byte : key_escape);
         if (key == key_escape) key = 'n';
         if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
         if (key == 'y' || key == 'n') {
+            if (raw) leave_raw_keys();
             char answer = static_cast<char>(key);
             print_bytes(&answer, 1);
             return answer;

@@ -266,6 +266,7 @@ void delete_on_interrupt(const char* dos_name) {
 }
 
 bool enter_raw_keys() {
+    if (terminal_raw) return true; // already raw: keep the settings to restore
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &terminal_before_raw) != 0) return false;
     install_interrupt_handlers();
     termios raw = terminal_before_raw;
