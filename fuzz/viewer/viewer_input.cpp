@@ -62,11 +62,15 @@ std::string bmp_file(uint32_t width, uint32_t height) {
     return out;
 }
 
-std::filesystem::path picture_directory;
+// A function's own static: callers run from other files' static initialisers.
+std::filesystem::path& picture_directory() {
+    static std::filesystem::path path;
+    return path;
+}
 
 void remove_picture_directory() {
     std::error_code ignored;
-    std::filesystem::remove_all(picture_directory, ignored);
+    std::filesystem::remove_all(picture_directory(), ignored);
 }
 
 } // namespace
@@ -75,7 +79,7 @@ void enter_picture_directory() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quill-viewer-pictures-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
-    picture_directory = pattern;
+    picture_directory() = pattern;
     std::atexit(remove_picture_directory);
     const struct {
         const char* name;
@@ -83,11 +87,11 @@ void enter_picture_directory() {
     } pictures[] = {{"wide", 700, 12},   {"tall", 20, 600}, {"odd", 9, 3},   {"dot", 1, 1},
                     {"large", 640, 300}, {"empty", 0, 0},   {"flat", 16, 0}, {"thin", 0, 16}};
     for (const auto& p : pictures) {
-        std::ofstream out(picture_directory / (std::string(p.name) + ".bmp"), std::ios::binary);
+        std::ofstream out(picture_directory() / (std::string(p.name) + ".bmp"), std::ios::binary);
         std::string bytes = bmp_file(p.width, p.height);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    std::filesystem::current_path(picture_directory);
+    std::filesystem::current_path(picture_directory());
 }
 
 std::string run_case(const ViewerCase& c, const std::string& program_path) {
