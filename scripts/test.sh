@@ -13,10 +13,12 @@ cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Sanitizer build and tests"
+# The build runs test programs too (to list their tests): the same suppressions.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 cmake -S . -B build-sanitize -G Ninja -DQUILLEX_SANITIZE=ON
 cmake --build build-sanitize
-LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+unset LSAN_OPTIONS
 
 echo "== Fuzz targets, bounded runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUILLEX_FUZZ=ON
