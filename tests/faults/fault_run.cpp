@@ -75,6 +75,9 @@ RunResult run_program(const std::string& program, const std::string& directory,
             rlimit limit{run.file_size_limit, run.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // A leak checker in a sanitizer build needs handles of its own at the end,
+        // which a handle limit takes away; the check is not what these runs test.
+        if (run.open_file_limit != 0) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (run.open_file_limit != 0 && run.limit_after.empty()) {
             rlimit limit{run.open_file_limit, run.open_file_limit};
             setrlimit(RLIMIT_NOFILE, &limit);
