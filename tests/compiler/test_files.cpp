@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include "tests/support/child_run.h"
+
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
 #include "compiler/messages.h"
@@ -48,51 +50,14 @@ bool file_exists(const std::string& path) {
 }
 
 RunResult run_program(const std::vector<std::string>& arguments, const RunOptions& options) {
-    int input_pipe[2];
-    int output_pipe[2];
-    if (pipe(input_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(input_pipe[0], STDIN_FILENO);
-        dup2(output_pipe[1], STDOUT_FILENO);
-        close(input_pipe[0]);
-        close(input_pipe[1]);
-        close(output_pipe[0]);
-        close(output_pipe[1]);
-        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
-        if (options.file_size_limit != 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{options.file_size_limit, options.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(options.program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(options.program.c_str(), argv.data());
-        _exit(121);
-    }
-    close(input_pipe[0]);
-    close(output_pipe[1]);
-    // The inputs are small: they fit the pipe without blocking.
-    signal(SIGPIPE, SIG_IGN);
-    if (!options.input.empty() &&
-        write(input_pipe[1], options.input.data(), options.input.size()) < 0) {
-    }
-    close(input_pipe[1]);
-    RunResult result;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(output_pipe[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        result.output.append(buffer, static_cast<size_t>(n));
-    }
-    close(output_pipe[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    test_support::ChildRun run;
+    run.program = options.program;
+    run.arguments = arguments;
+    run.directory = options.directory;
+    run.input = options.input;
+    run.file_size_limit = options.file_size_limit;
+    test_support::ChildResult child = test_support::run_child(run);
+    return {child.exit_code, child.output};
 }
 
 std::string banner() {

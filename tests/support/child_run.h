@@ -1,0 +1,37 @@
+// Runs a real program of the toolchain as a child process for a test: an
+// argument vector, a working directory, all of standard input from a pipe
+// (end of input follows), standard output captured, and optional limits that
+// make the machine fail it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quill::test_support {
+
+struct ChildRun {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string directory; // working directory; empty keeps the test's
+    std::string input;     // all of standard input
+    // RLIMIT_FSIZE when not 0: every write beyond it fails.
+    uint64_t file_size_limit = 0;
+    // Ignore SIGXFSZ in the child, as a caller may; otherwise the default
+    // action (end of the process) stays, as in a plain shell.
+    bool ignore_size_signal = true;
+    // RLIMIT_NOFILE when not 0: every open beyond this many handles fails.
+    uint64_t open_file_limit = 0;
+    // When not empty, the open file limit is set only once the child has
+    // printed this (a question it waits at), and then it gets its input.
+    std::string limit_after;
+};
+
+struct ChildResult {
+    int exit_code = -1; // -1 when the child ended by a signal
+    std::string output;
+};
+
+ChildResult run_child(const ChildRun& run);
+
+} // namespace quill::test_support
