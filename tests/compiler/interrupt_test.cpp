@@ -1,6 +1,7 @@
 // An interrupt in the middle of a run leaves no half-written program; one
 // after the program is finished leaves it in place.
 #include "test_files.h"
+#include "tests/support/child_run.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +48,7 @@ Started start(const std::string& directory, const std::vector<std::string>& argu
     return started;
 }
 
-// Reads the output until it ends with `text`; the bound only keeps a broken
-// program from hanging the suite.
-bool read_until(int output, std::string& seen, const std::string& text) {
-    for (int waited = 0; waited < 400; ++waited) {
-        if (seen.size() >= text.size() &&
-            seen.compare(seen.size() - text.size(), text.size(), text) == 0)
-            return true;
-        pollfd ready{output, POLLIN, 0};
-        if (poll(&ready, 1, 50) > 0) {
-            char buffer[4096];
-            ssize_t n = read(output, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            seen.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    return false;
-}
+using quill::test_support::read_until;
 
 int interrupt_and_wait(Started& started) {
     kill(started.child, SIGINT);

@@ -1,6 +1,7 @@
 // Keys from a terminal: raw mode without echo, a lone ESC is Esc, an escape
 // sequence (a cursor key) is another key.
 #include "test_files.h"
+#include "tests/support/child_run.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +37,7 @@ struct TerminalRun {
     // Reads until the output ends with `text` or the program ends; the bound
     // only keeps a broken program from hanging the suite.
     bool read_until(const std::string& text) {
-        for (int waited = 0; waited < 200; ++waited) {
-            if (output.size() >= text.size() &&
-                output.compare(output.size() - text.size(), text.size(), text) == 0)
-                return true;
-            pollfd ready{terminal, POLLIN, 0};
-            if (poll(&ready, 1, 50) > 0) {
-                char buffer[512];
-                ssize_t n = read(terminal, buffer, sizeof buffer);
-                if (n <= 0) return false;
-                output.append(buffer, static_cast<size_t>(n));
-            }
-        }
-        return false;
+        return quill::test_support::read_until(terminal, output, text, 200);
     }
 
     void type(const std::string& keys) {

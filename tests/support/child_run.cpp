@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -71,6 +72,20 @@ ChildResult run_child(const ChildRun& run) {
     waitpid(child, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool read_until(int output, std::string& seen, const std::string& text, int waits) {
+    for (int waited = 0; waited < waits; ++waited) {
+        if (seen.ends_with(text)) return true;
+        pollfd ready{output, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            char buffer[4096];
+            ssize_t n = read(output, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    return seen.ends_with(text);
 }
 
 } // namespace quill::test_support

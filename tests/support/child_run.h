@@ -34,4 +34,9 @@ struct ChildResult {
 
 ChildResult run_child(const ChildRun& run);
 
+// Reads from `output` into `seen` until `seen` ends with `text`; false when the
+// output ends or about `waits` x 50 ms pass first. The bound only keeps a
+// broken program from hanging the suite.
+bool read_until(int output, std::string& seen, const std::string& text, int waits = 400);
+
 } // namespace quill::test_support
