@@ -41,7 +41,6 @@ long nanoseconds_since(const timespec& then, const timespec& now) {
 // Turning-indicator texts gather here, ahead of everything else printed, so
 // that a step costs no library call.
 char spin_buffer[4096];
-constexpr size_t spin_text_limit = 16; // longer texts go out unbuffered
 size_t spin_buffered = 0;
 
 void drain_spin_buffer() {
@@ -50,11 +49,41 @@ void drain_spin_buffer() {
     spin_buffered = 0;
 }
 
+void buffer_spin_bytes(const char* bytes, size_t size) {
+    if (spin_buffered + size > sizeof spin_buffer) {
+        drain_spin_buffer();
+        if (size > sizeof spin_buffer) {
+            std::fwrite(bytes, 1, size, stdout);
+            return;
+        }
+    }
+    std::memcpy(spin_buffer + spin_buffered, bytes, size);
+    spin_buffered += size;
+}
+
+void put_spin_text(const char* text, size_t size) {
+    buffer_spin_bytes(text, size);
+    for (size_t i = 0; i < size; ++i)
+        track(text[i]);
+}
+
 void flush_console() {
     drain_spin_buffer();
     std::fflush(stdout);
     clock_gettime(CLOCK_MONOTONIC, &last_flush);
     spin_steps_unchecked = 0;
+}
+
+// Every so many steps, flushes the indicator when it has not been for a while.
+void count_spin_steps(size_t count) {
+    if (count < spin_steps_per_clock_check - spin_steps_unchecked) {
+        spin_steps_unchecked += static_cast<unsigned>(count);
+        return;
+    }
+    spin_steps_unchecked = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (nanoseconds_since(last_flush, now) >= spin_flush_interval_ns) flush_console();
 }
 
 void write_console(const char* bytes, size_t size) {
@@ -166,19 +195,51 @@ char ask_yes_no(const char* prompt) {
 
 void spin_step(Spinner& spinner) {
     const char* text = spinner.texts[spinner.index];
-    if (spin_buffered + spin_text_limit > sizeof spin_buffer) drain_spin_buffer();
-    size_t i = 0;
-    for (; text[i] != '\0' && i < spin_text_limit; ++i) {
-        spin_buffer[spin_buffered++] = text[i];
-        track(text[i]);
-    }
-    if (text[i] != '\0') write_console(text + i, std::strlen(text + i));
+    put_spin_text(text, std::strlen(text));
     spinner.index = (spinner.index + 1) % 4;
-    if (++spin_steps_unchecked < spin_steps_per_clock_check) return;
-    spin_steps_unchecked = 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (nanoseconds_since(last_flush, now) >= spin_flush_interval_ns) flush_console();
+    count_spin_steps(1);
+}
+
+void spin_steps(Spinner& spinner, size_t count) {
+    if (count == 0) return;
+    size_t lengths[4];
+    for (int i = 0; i < 4; ++i)
+        lengths[i] = std::strlen(spinner.texts[i]);
+    size_t turn_size = lengths[0] + lengths[1] + lengths[2] + lengths[3];
+    char turns[2048];
+    size_t turns_fitting = turn_size == 0 ? sizeof turns : sizeof turns / turn_size;
+    size_t steps_left = count;
+    if (count >= 8 && turns_fitting >= 2) {
+        // Every turn after the first repeats its bytes: they go out from a
+        // block of whole turns.
+        size_t size = 0;
+        for (int k = 0; k < 4; ++k) {
+            int i = (spinner.index + k) % 4;
+            std::memcpy(turns + size, spinner.texts[i], lengths[i]);
+            size += lengths[i];
+        }
+        put_spin_text(turns, turn_size);
+        bool turn_has_return = std::memchr(turns, '\r', turn_size) != nullptr;
+        for (size_t t = 1; t < turns_fitting; ++t)
+            std::memcpy(turns + t * turn_size, turns, turn_size);
+        size_t further = count / 4 - 1;
+        steps_left = count % 4;
+        while (further > 0) {
+            size_t n = further < turns_fitting ? further : turns_fitting;
+            buffer_spin_bytes(turns, n * turn_size);
+            // After a CR the column depends on the bytes since it alone, so
+            // it is the same after every turn.
+            if (!turn_has_return)
+                for (size_t i = 0; i < n * turn_size; ++i)
+                    track(turns[i]);
+            further -= n;
+        }
+    }
+    for (; steps_left > 0; --steps_left) {
+        put_spin_text(spinner.texts[spinner.index], lengths[spinner.index]);
+        spinner.index = (spinner.index + 1) % 4;
+    }
+    count_spin_steps(count);
 }
 
 void show_progress(const char* name, const char* status) {

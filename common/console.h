@@ -41,6 +41,9 @@ struct Spinner {
     int index = 0;
 };
 void spin_step(Spinner& spinner);
+// The same bytes and effects as `count` calls of spin_step, at the cost of a
+// few block copies.
+void spin_steps(Spinner& spinner, size_t count);
 
 // Redraws the line of a file being written: CR, 78 blanks, CR, the name, then
 // from column 40 the status text.
