@@ -3,11 +3,16 @@
 #include "common/document.h"
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
+#include "compiler/source_language.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quill {
 
@@ -46,10 +51,11 @@ size_t line_start_bytes_missing(const CompileState& s) {
 }
 
 void spin(CompileState& s) {
-    if (s.io->spin_step) s.io->spin_step(s.io->context);
+    ++s.source.due_spins;
 }
 
 void write_out(CompileState& s, const ByteBuffer& bytes) {
+    give_due_spins(s.source);
     if (bytes.empty()) return;
     s.io->write_output(s.io->context, bytes.data(), bytes.size());
 }
@@ -57,14 +63,16 @@ void write_out(CompileState& s, const ByteBuffer& bytes) {
 // Puts the current line's anchors in front of it, the latest first.
 void insert_line_anchors(CompileState& s) {
     if (s.line_anchors.empty()) return;
-    ByteBuffer prefix;
-    prefix.reserve(s.line_anchors.size());
-    for (size_t i = s.line_anchors.size(); i >= 2; i -= 2) {
-        prefix.push_back(s.line_anchors[i - 2]);
-        prefix.push_back(s.line_anchors[i - 1]);
+    const size_t count = s.line_anchors.size();
+    ByteBuffer& out = s.document;
+    const size_t line_size = out.size() - s.line_start;
+    out.resize(out.size() + count);
+    uint8_t* line = out.data() + s.line_start;
+    std::memmove(line + count, line, line_size);
+    for (size_t i = count; i >= 2; i -= 2) {
+        *line++ = s.line_anchors[i - 2];
+        *line++ = s.line_anchors[i - 1];
     }
-    s.document.insert(s.document.begin() + static_cast<std::ptrdiff_t>(s.line_start),
-                      prefix.begin(), prefix.end());
     s.line_anchors.clear();
 }
 
@@ -127,9 +135,9 @@ void end_line(CompileState& s) {
         s.document_written += static_cast<uint32_t>(s.document.size());
         s.document.clear();
         // A line of many tokens may have grown the buffer; give that back.
-        if (s.document.capacity() > output_block_size) {
+        if (s.document.capacity() > document_buffer_size) {
             s.document.shrink_to_fit();
-            s.document.reserve(output_block_size);
+            s.document.reserve(document_buffer_size);
         }
     }
     s.line_start = s.document.size();
@@ -164,7 +172,7 @@ void make_room(CompileState& s, size_t size) {
 }
 
 void start_document(CompileState& s) {
-    s.document.reserve(output_block_size);
+    s.document.reserve(document_buffer_size);
     s.status.reserve(status_line_capacity);
     write_pending(s, colour_kind, s.colour);
     write_pending(s, style_kind, s.style);
@@ -173,7 +181,8 @@ void start_document(CompileState& s) {
 void place(CompileState& s, const uint8_t* bytes, size_t size, int width) {
     before_character(s, size);
     ByteBuffer& out = target(s);
-    out.insert(out.end(), bytes, bytes + size);
+    for (size_t i = 0; i < size; ++i)
+        out.push_back(bytes[i]);
     s.column += width;
     clear_pending(s.pending);
 }
@@ -184,33 +193,13 @@ void place_byte(CompileState& s, uint8_t b) {
 
 namespace {
 
-// Source bytes that are placed as themselves, one column each: everything
-// below the double-width range except the bytes the pass ignores, the line
-// feed, tab, CR, text end, the command character and the backslash (which may
-// close a link).
+// Source bytes that are placed as themselves, one column each.
 constexpr std::array<bool, 256> plain_text_bytes = [] {
-    std::array<bool, 256> plain{};
-    for (int b = 0; b < first_glyph_lead; ++b)
-        plain[b] = b > 0x08;
-    for (int b : {0x09, 0x0A, 0x0D, 0x1A, 0x5C, 0x60})
+    std::array<bool, 256> plain = text_run_start;
+    for (int b = first_glyph_lead; b < 0x100; ++b)
         plain[b] = false;
     return plain;
 }();
-
-// True when none of eight bytes is below 0x20, above 0x7E, the backslash or
-// the command character: the common case of plain text, tested at once.
-bool eight_plain_ascii(const uint8_t* bytes) {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    uint64_t x = 0;
-    std::memcpy(&x, bytes, sizeof x);
-    auto has_below = [](uint64_t v, uint64_t n) { return (v - ones * n) & ~v & highs; };
-    uint64_t below_blank = has_below(x, 0x20);
-    uint64_t above_tilde = ((x + ones * (127 - 0x7E)) | x) & highs;
-    uint64_t backslash = has_below(x ^ (ones * 0x5C), 1);
-    uint64_t command = has_below(x ^ (ones * 0x60), 1);
-    return (below_blank | above_tilde | backslash | command) == 0;
-}
 
 bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
     uint8_t b = source[0];
@@ -219,57 +208,118 @@ bool starts_text_run(const CompileState& s, const uint8_t* source, size_t availa
 
 } // namespace
 
+namespace {
+
+constexpr size_t window_size = 16;
+
+#if defined(__SSE2__)
+// Bit i of `plain` is set when byte i is placed as itself (blank to 0xA0
+// without the backslash and the command character), bit i of `high` when it
+// is a glyph byte (0xA1 or above).
+struct WindowBytes {
+    uint32_t plain;
+    uint32_t high;
+};
+
+WindowBytes classify_window(const uint8_t* bytes) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xA1))), x);
+    const __m128i from_blank = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x20)), x);
+    const __m128i excluded = _mm_or_si128(
+        high, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
+                           _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character)))));
+    const __m128i plain = _mm_andnot_si128(excluded, from_blank);
+    return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(plain)),
+                       static_cast<uint32_t>(_mm_movemask_epi8(high))};
+}
+#endif
+
+// Places what it can of the 16 source bytes at `source` (all of them read):
+// plain bytes and whole glyphs, no character starting at or beyond `room`.
+// Writes up to 16 bytes at `out`; returns the bytes taken, 0 when the first
+// byte needs the careful path.
+size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* source,
+                    uint8_t* out, size_t room) {
+#if defined(__SSE2__)
+    const WindowBytes bytes = classify_window(source);
+    const uint32_t good = bytes.plain | bytes.high;
+    const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
+    if (run == 0) return 0;
+    std::memcpy(out, source, window_size);
+    // Glyph leads from the lowest: a lead's second byte is the next one.
+    uint32_t leads = bytes.high & ((1u << run) - 1);
+    size_t end = run;
+    size_t glyph_end = 0;
+    while (leads != 0) {
+        const uint32_t lead = static_cast<uint32_t>(__builtin_ctz(leads));
+        if (lead + 1 >= run || lead >= room) {
+            end = lead;
+            break;
+        }
+        const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
+        uint16_t reference = references[code];
+        if (reference == 0) {
+            GlyphRef ref = glyph_reference(s, code);
+            std::memcpy(&reference, ref.bytes, sizeof reference);
+        }
+        std::memcpy(out + lead, &reference, sizeof reference);
+        glyph_end = lead + 2;
+        leads &= ~(3u << lead);
+    }
+    // A glyph that starts before `room` may end one byte behind it.
+    if (end > room) end = glyph_end > room ? glyph_end : room;
+    return end;
+#else
+    (void)s, (void)references, (void)source, (void)out, (void)room;
+    return 0;
+#endif
+}
+
+} // namespace
+
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
-    if (s.in_status_block || available == 0 || !starts_text_run(s, source, available)) return 0;
+    if (s.in_status_block || s.column >= wrap_column || available == 0 ||
+        !starts_text_run(s, source, available))
+        return 0;
     if (s.column == 0) write_line_start_tokens(s);
     ByteBuffer& out = s.document;
-    // The lookup table of listed glyphs, once it has its full size (it then
-    // never moves); new codes go through glyph_reference.
-    const std::vector<int32_t>& listed = s.glyphs->index_of;
-    const int32_t* lookup = listed.size() == 0x10000 ? listed.data() : nullptr;
+    const uint16_t* references = s.glyph_references;
     const bool box_conversion = s.box_conversion;
-    // At most one byte a column, and a glyph may start in the last column.
+    // A character takes one output byte a column, so source, output and
+    // column advance together: characters may start up to the wrap column,
+    // and a glyph that starts just before it takes one byte more.
+    const size_t limit = std::min(available, static_cast<size_t>(wrap_column - s.column));
     const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(wrap_column - s.column) + 1);
+    out.resize(start + limit + window_size);
     uint8_t* at = out.data() + start;
     size_t used = 0;
-    int column = s.column;
-    while (used < available && column < wrap_column) {
+    if (!box_conversion) {
+        while (used < limit && available - used >= window_size) {
+            size_t taken = place_window(s, references, source + used, at + used, limit - used);
+            if (taken == 0) break;
+            used += taken;
+        }
+    }
+    while (used < limit) {
         uint8_t b = source[used];
         if (plain_text_bytes[b]) {
-            size_t limit =
-                used + std::min(available - used, static_cast<size_t>(wrap_column - column));
-            size_t end = used + 1;
-            while (end + 8 <= limit && eight_plain_ascii(source + end))
-                end += 8;
-            while (end < limit && plain_text_bytes[source[end]])
-                ++end;
-            std::memcpy(at, source + used, end - used);
-            at += end - used;
-            column += static_cast<int>(end - used);
-            used = end;
+            at[used] = b;
+            ++used;
             continue;
         }
-        if (b < first_glyph_lead || box_conversion || available - used < 2) break;
-        do {
-            uint16_t code = static_cast<uint16_t>(source[used] << 8 | source[used + 1]);
-            int32_t index = lookup != nullptr && code != full_width_space ? lookup[code] : -1;
-            if (index >= 0) {
-                at[0] = glyph_ref_first(index);
-                at[1] = glyph_ref_second(index);
-            } else {
-                GlyphRef ref = glyph_reference(s, code);
-                at[0] = ref.bytes[0];
-                at[1] = ref.bytes[1];
-            }
-            at += 2;
-            column += 2;
-            used += 2;
-        } while (available - used >= 2 && column < wrap_column && source[used] >= first_glyph_lead);
+        if (b < first_glyph_lead || box_conversion || used + 1 >= available) break;
+        uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
+        uint16_t reference = references[code];
+        if (reference == 0) {
+            GlyphRef ref = glyph_reference(s, code);
+            std::memcpy(&reference, ref.bytes, sizeof reference);
+        }
+        std::memcpy(at + used, &reference, sizeof reference);
+        used += 2;
     }
-    out.resize(static_cast<size_t>(at - out.data()));
+    out.resize(start + used);
     if (used > 0) {
-        s.column = column;
+        s.column += static_cast<int>(used);
         clear_pending(s.pending);
     }
     return used;
@@ -361,6 +411,7 @@ void toggle_status_block(CompileState& s) {
 GlyphRef glyph_reference(CompileState& s, uint16_t code) {
     GlyphRef ref = glyph_index_of(*s.glyphs, code);
     if (!ref.ok) {
+        give_due_spins(s.source);
         s.io->fail_on_source(s.io->context, " has too many different Chinese characters.");
         std::abort(); // fail_on_source does not return
     }

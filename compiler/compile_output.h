@@ -5,6 +5,7 @@
 
 #include "compiler/compile_state.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,18 @@ void place_byte(CompileState& s, uint8_t b);
 // bytes taken (0 when the run cannot start here, and always in the status
 // block). The same bytes as placing each character by itself.
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available);
+
+// Source bytes that can start a text run: those placed as themselves (all
+// below the double-width range but the bytes the pass ignores, line feed,
+// tab, CR, text end, the command character and the backslash) and glyph leads.
+inline constexpr std::array<bool, 256> text_run_start = [] {
+    std::array<bool, 256> start{};
+    for (int b = 0x09; b < 0x100; ++b)
+        start[b] = true;
+    for (int b : {0x09, 0x0A, 0x0D, 0x1A, 0x5C, 0x60})
+        start[b] = false;
+    return start;
+}();
 
 // A line feed of the source; closes an open status block instead.
 void new_line(CompileState& s);

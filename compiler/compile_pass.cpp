@@ -27,10 +27,12 @@ void read_text(CompileState& s) {
     for (;;) {
         refill_if_low(source);
         if (!ensure_unread(source, 1)) return;
-        size_t run = place_text_run(s, source.block.data() + source.place, source.left);
-        if (run > 0) {
-            skip(source, run);
-            continue;
+        if (text_run_start[peek(source, 0)]) {
+            size_t run = place_text_run(s, source.block.data() + source.place, source.left);
+            if (run > 0) {
+                skip(source, run);
+                continue;
+            }
         }
         uint8_t b = take(source);
         if (b >= first_double_width) {
@@ -74,6 +76,7 @@ uint32_t compile_source(const CompileIo& io, GlyphList& glyphs, PictureNames& pi
     CompileState s;
     s.io = &io;
     s.glyphs = &glyphs;
+    s.glyph_references = reference_table(glyphs);
     s.pictures = &pictures;
     s.viewer = viewer_image;
     start_reading(s.source, io);

@@ -19,8 +19,11 @@ struct CompileIo {
     // Appends bytes to the generated program behind what was written before
     // (flush_output). Ends the run itself on a write error.
     void (*write_output)(void* context, const uint8_t* bytes, size_t size) = nullptr;
-    // Turning indicator, once per line end (also one that closes the status line).
-    void (*spin_step)(void* context) = nullptr;
+    // Turning indicator, one step per line end (also one that closes the
+    // status line). The steps come in batches, given before every read and
+    // write and before a failure, so the console shows the same bytes in the
+    // same order as one call per line end.
+    void (*spin_steps)(void* context, size_t count) = nullptr;
     // Ends the run with text_file followed by `message` (the generated program
     // is deleted). Does not return. The pass calls it only when the document
     // has more different Chinese characters than the glyph list holds.

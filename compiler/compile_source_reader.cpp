@@ -13,6 +13,7 @@ void move_unread_to_start(SourceReader& reader) {
 }
 
 void read_once(SourceReader& reader) {
+    give_due_spins(reader);
     size_t end = reader.place + reader.left;
     size_t got = reader.io->read_source(reader.io->context, reader.block.data() + end,
                                         source_chunk_size - end);
@@ -24,12 +25,19 @@ void read_once(SourceReader& reader) {
 
 } // namespace
 
+void give_due_spins(SourceReader& reader) {
+    if (reader.due_spins == 0) return;
+    if (reader.io->spin_steps) reader.io->spin_steps(reader.io->context, reader.due_spins);
+    reader.due_spins = 0;
+}
+
 void start_reading(SourceReader& reader, const CompileIo& io) {
     reader.io = &io;
     reader.block.assign(source_chunk_size, 0);
     reader.place = 0;
     reader.left = 0;
     reader.exhausted = false;
+    reader.due_spins = 0;
 }
 
 void refill_when_low(SourceReader& reader) {

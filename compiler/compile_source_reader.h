@@ -21,7 +21,11 @@ struct SourceReader {
     size_t place = 0;           // next unread byte in block
     size_t left = 0;            // unread bytes from place on
     bool exhausted = false;     // a read returned 0 bytes
+    size_t due_spins = 0;       // turning-indicator steps not yet given to io
 };
+
+// Gives the due turning-indicator steps to io (before reads, writes and failures).
+void give_due_spins(SourceReader& reader);
 
 void start_reading(SourceReader& reader, const CompileIo& io);
 

@@ -57,10 +57,14 @@ using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 // Output is written in chunks once a line end leaves this much in the buffer.
 inline constexpr size_t output_flush_threshold = 0xFE00;
 inline constexpr size_t output_block_size = 0x10000;
+// Room kept in the document buffer: a chunk and the line that passes the
+// threshold fit without the buffer moving.
+inline constexpr size_t document_buffer_size = 2 * output_block_size;
 
 struct CompileState {
     const CompileIo* io = nullptr;
     GlyphList* glyphs = nullptr;
+    const uint16_t* glyph_references = nullptr; // reference_table(*glyphs)
     PictureNames* pictures = nullptr;
     uint8_t* viewer = nullptr;
     SourceReader source;

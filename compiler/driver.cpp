@@ -41,8 +41,8 @@ void write_output(void* context, const uint8_t* bytes, size_t size) {
     append_output(*static_cast<PassContext*>(context)->state, bytes, size);
 }
 
-void pass_spin_step(void* context) {
-    spin_step(static_cast<PassContext*>(context)->spinner);
+void pass_spin_steps(void* context, size_t count) {
+    spin_steps(static_cast<PassContext*>(context)->spinner, count);
 }
 
 [[noreturn]] void fail_on_source(void* context, const char* message) {
@@ -92,7 +92,7 @@ void compile_document(RunState& s) {
     io.context = &context;
     io.read_source = read_source;
     io.write_output = write_output;
-    io.spin_step = pass_spin_step;
+    io.spin_steps = pass_spin_steps;
     io.fail_on_source = fail_on_source;
     compile_source(io, s.glyphs, s.pictures, s.viewer);
 }

@@ -39,7 +39,7 @@ void write_output(void* context, const uint8_t* bytes, size_t size) {
     append_output(*static_cast<SourceCursor*>(context)->state, bytes, size);
 }
 
-void no_spin(void*) {}
+void no_spin(void*, size_t) {}
 
 [[noreturn]] void too_many_glyphs(void*, const char*) {
     throw TooManyGlyphs{};
@@ -70,7 +70,7 @@ bool make_program(const std::string& source, const ProgramChoice& choice, const 
     io.context = &cursor;
     io.read_source = read_source;
     io.write_output = write_output;
-    io.spin_step = no_spin;
+    io.spin_steps = no_spin;
     io.fail_on_source = too_many_glyphs;
     try {
         compile_source(io, s.glyphs, s.pictures, s.viewer);

@@ -28,8 +28,8 @@ void write_output(void* context, const uint8_t* bytes, size_t size) {
     static_cast<MemoryIo*>(context)->run->writes.emplace_back(bytes, bytes + size);
 }
 
-void spin_step(void* context) {
-    ++static_cast<MemoryIo*>(context)->run->spins;
+void spin_steps(void* context, size_t count) {
+    static_cast<MemoryIo*>(context)->run->spins += static_cast<int>(count);
 }
 
 [[noreturn]] void fail_on_source(void*, const char* message) {
@@ -101,7 +101,7 @@ CompileRun compile_text(const std::string& source, size_t read_size) {
     compile_io.context = &io;
     compile_io.read_source = read_source;
     compile_io.write_output = write_output;
-    compile_io.spin_step = spin_step;
+    compile_io.spin_steps = spin_steps;
     compile_io.fail_on_source = fail_on_source;
     run.returned = quill::compile_source(compile_io, run.glyphs, run.pictures, run.viewer.data());
     return run;

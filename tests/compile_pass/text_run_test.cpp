@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,7 +65,12 @@ Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) 
 std::string random_text(std::mt19937& random, size_t size) {
     std::string text;
     while (text.size() < size) {
-        switch (random() % 6) {
+        switch (random() % 7) {
+        case 6: // a line of one length, which puts words and glyphs at every wrap place
+            for (auto n = random() % 100; n > 0; --n)
+                text += random() % 3 ? "\xB1\xA1" : "a";
+            text += '\n';
+            break;
         case 0:
         case 1: // words and blanks, without the command character and the backslash
             for (auto n = random() % 120; n > 0; --n) {
@@ -93,6 +99,24 @@ std::string random_text(std::mt19937& random, size_t size) {
     return text;
 }
 
+// The codes a text lists behind the interface glyphs: each new one in the
+// order of first use, the full-width space never.
+std::vector<uint16_t> model_new_codes(const std::string& source, const quill::GlyphList& glyphs) {
+    std::vector<uint16_t> listed(glyphs.codes.begin(),
+                                 glyphs.codes.begin() + quill::interface_glyph_count);
+    std::vector<uint16_t> added;
+    for (size_t i = 0; i + 1 < source.size(); ++i) {
+        uint8_t b = static_cast<uint8_t>(source[i]);
+        if (b < 0xA1) continue;
+        uint16_t code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(source[++i]));
+        if (code == 0xA1A1 || std::find(listed.begin(), listed.end(), code) != listed.end())
+            continue;
+        listed.push_back(code);
+        added.push_back(code);
+    }
+    return added;
+}
+
 TEST(TextRuns, DocumentsAgreeWithPlacingOneCharacterAtATime) {
     std::mt19937 random(22);
     for (int round = 0; round < 40; ++round) {
@@ -104,6 +128,10 @@ TEST(TextRuns, DocumentsAgreeWithPlacingOneCharacterAtATime) {
             ASSERT_EQ(document.size(), expected.size())
                 << "round " << round << ", reads of " << read_size;
             EXPECT_TRUE(document == expected) << "round " << round << ", reads of " << read_size;
+            std::vector<uint16_t> added(run.glyphs.codes.begin() + quill::interface_glyph_count,
+                                        run.glyphs.codes.end());
+            EXPECT_TRUE(added == model_new_codes(source, run.glyphs))
+                << "glyph order, round " << round << ", reads of " << read_size;
         }
     }
 }
