@@ -124,7 +124,7 @@ void end_line(CompileState& s) {
         spin(s);
         return;
     }
-    insert_line_anchors(s);
+    if (!s.line_anchors.empty()) insert_line_anchors(s);
     append_pair(s.document, token_line_end, line_end_operand);
     s.column = 0;
     clear_pending(s.pending);
@@ -333,6 +333,14 @@ void new_line(CompileState& s) {
 void tab(CompileState& s) {
     clear_pending(s.pending);
     int spaces = 8 - s.column % 8;
+    if (!s.in_status_block && s.column + spaces <= wrap_column) {
+        // No space of it wraps: one line-start check, then the blanks at once.
+        if (s.column == 0) write_line_start_tokens(s);
+        s.document.resize(s.document.size() + static_cast<size_t>(spaces), ' ');
+        s.column += spaces;
+        clear_pending(s.pending);
+        return;
+    }
     for (int i = 0; i < spaces; ++i)
         place_byte(s, ' ');
 }
