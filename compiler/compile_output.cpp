@@ -296,8 +296,9 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
     if (!box_conversion) {
         while (used < limit && available - used >= window_size) {
             size_t taken = place_window(s, references, source + used, at + used, limit - used);
-            if (taken == 0) break;
             used += taken;
+            // A window cut short stopped at something for the careful path.
+            if (taken < window_size) break;
         }
     }
     while (used < limit) {
