@@ -98,6 +98,11 @@ int main(int argc, char** argv) {
 
         ChildRun copy = run_child(d, {"/bin/cp", "doc.txt", "copy.txt"});
         print_row(label.c_str(), "cp (floor)", source_bytes, copy);
+        // What a program that reads and writes through 64 KB blocks pays at
+        // least (cp copies inside the kernel).
+        ChildRun blocks =
+            run_child(d, {"/bin/dd", "if=doc.txt", "of=blocks.txt", "bs=64k", "status=none"});
+        print_row(label.c_str(), "dd bs=64k (read+write)", source_bytes, blocks);
         ChildRun compile = run_child(d, {bin + "/quillex", "doc.txt", "doc.exe", "/e"});
         print_row(label.c_str(), "quillex /e", source_bytes, compile);
         const uint64_t program_bytes = compile.ok ? fs::file_size(dir / "doc.exe") : 0;
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
         print_row(label.c_str(), "unquill /e", program_bytes, with_commands);
         ChildRun plain = run_child(d, {bin + "/unquill", "doc.exe", "plain"});
         print_row(label.c_str(), "unquill (plain)", program_bytes, plain);
-        all_ok = all_ok && copy.ok && compile.ok && with_commands.ok && plain.ok;
+        all_ok = all_ok && copy.ok && blocks.ok && compile.ok && with_commands.ok && plain.ok;
         fs::remove_all(dir, ignored);
     }
     std::printf("\nunquill's MB/s count the generated program's bytes; the others the source's.\n");
