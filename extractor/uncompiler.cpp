@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace quill {
@@ -212,96 +213,200 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
 
 namespace {
 
-// Bytes that stand for themselves in the text: font characters 0x1E..0x7E
-// except the command character, which is doubled.
-constexpr std::array<bool, 256> self_text_bytes = [] {
-    std::array<bool, 256> self{};
-    for (int b = first_plain_char; b <= last_plain_char; ++b)
-        self[b] = b != command_char;
-    return self;
-}();
+// How the run decoder treats an item, by its first byte.
+enum class ItemAction : uint8_t { self_text, fixed_text, glyph, line_end, token, horizontal };
 
-// Copies the run of items at the window's start that are plain characters,
-// glyph references, line ends or (without commands) tokens, as decode_item
-// would write them, while the output block
-// has room below its flush level; returns the bytes taken. Leaves the last
-// bytes of the window to decode_item, so a refill still keeps every item whole.
-size_t copy_text_run(const UncompileState& s, const uint8_t* items, size_t available,
-                     OutputBlock& output) {
-    if (available <= 3) return 0;
-    size_t end = available - 3;
-    size_t room = output_flush_level - std::min(output.filled, output_flush_level);
-    if (end > room) end = room;
-    uint8_t* out = output.bytes + output.filled;
-    size_t at = 0;
-    size_t written = 0;
-    while (at < end) {
-        uint8_t b = items[at];
-        if (self_text_bytes[b]) {
-            out[written++] = b;
-            ++at;
-            continue;
-        }
-        if (b < first_glyph_lead) {
-            if (b == token_line_end) {
-                out[written] = '\r';
-                out[written + 1] = '\n';
-                written += 2;
-                at += 2;
-                if (s.spinner != nullptr) spin_step(*s.spinner);
-                continue;
-            }
-            if (b > last_token_code || is_end_token(b, items[at + 1])) break;
-            if (s.save_commands) {
-                // With commands, the line-start tokens that restate the colour
-                // and style in effect write nothing; others go to decode_item.
-                bool restated =
-                    (b == token_colour &&
-                     static_cast<uint8_t>(items[at + 1] ^ s.colour_mask) == s.current_colour) ||
-                    (b == token_style_or_key && items[at + 1] == s.current_style);
-                if (!restated) break;
-                at += 2;
-                continue;
-            }
-            // Without commands every other token writes nothing.
-            at += b == token_link ? 4 : 2;
-            continue;
-        }
-        size_t index = static_cast<size_t>(glyph_index(b, items[at + 1]));
-        if (s.info_present && index < s.glyph_count) {
-            const uint8_t* entry = s.glyph_code_bytes + 2 * index;
-            out[written] = entry[1];
-            out[written + 1] = entry[0];
+// For the mode of one run: each item's text where its first byte alone
+// decides it, and the two text bytes of every glyph reference.
+struct ItemTexts {
+    std::array<ItemAction, 256> action{};
+    std::array<uint8_t, 256> length{};
+    std::array<std::array<uint8_t, 4>, 256> text{};
+    std::array<std::array<uint8_t, 2>, 256 * (256 - first_glyph_lead)> glyph{};
+};
+
+void fill_item_texts(ItemTexts& t, const UncompileState& s) {
+    for (int b = 0; b < 256; ++b) {
+        auto first = static_cast<uint8_t>(b);
+        if (first >= first_glyph_lead) {
+            t.action[b] = ItemAction::glyph;
+        } else if (first == token_line_end) {
+            t.action[b] = ItemAction::line_end;
+        } else if (first <= last_token_code) {
+            t.action[b] = ItemAction::token;
         } else {
-            out[written] = ' ';
-            out[written + 1] = ' ';
+            // Followed by 0, a horizontal piece gives its text when alone.
+            uint8_t item[2] = {first, 0};
+            size_t written = 0;
+            UncompileState state = s;
+            decode_item(state, item, sizeof item, t.text[b].data(), written);
+            t.length[b] = static_cast<uint8_t>(written);
+            t.action[b] = first == box_horizontal                 ? ItemAction::horizontal
+                          : written == 1 && t.text[b][0] == first ? ItemAction::self_text
+                                                                  : ItemAction::fixed_text;
         }
-        written += 2;
-        at += 2;
     }
-    output.filled += written;
-    return at;
+    size_t known = s.info_present ? std::min(s.glyph_count, t.glyph.size()) : 0;
+    for (size_t i = 0; i < t.glyph.size(); ++i) {
+        if (i < known)
+            t.glyph[i] = {s.glyph_code_bytes[2 * i + 1], s.glyph_code_bytes[2 * i]};
+        else
+            t.glyph[i] = {' ', ' '};
+    }
+}
+
+constexpr uint64_t each_byte(uint8_t value) {
+    return 0x0101010101010101u * value;
+}
+
+// Flags, in its high bit, the first of eight bytes (read little-endian) that
+// is not a font character standing for itself (0x1E..0x7E but the command
+// character); the flags of the bytes after it may be wrong.
+constexpr uint64_t not_self_text(uint64_t x) {
+    uint64_t below = (x - each_byte(first_plain_char)) & ~x;
+    uint64_t above = (x + each_byte(0x7F - last_plain_char)) | x;
+    uint64_t y = x ^ each_byte(command_char);
+    uint64_t command = (y - each_byte(1)) & ~y;
+    return (below | above | command) & each_byte(0x80);
+}
+static_assert(std::endian::native == std::endian::little, "eight bytes are read little-endian");
+
+// Most lines start with a colour and a style token that restate those in
+// effect; with commands they write nothing.
+bool restates_colour_or_style(const UncompileState& s, uint8_t code, uint8_t operand) {
+    return (code == token_colour &&
+            static_cast<uint8_t>(operand ^ s.colour_mask) == s.current_colour) ||
+           (code == token_style_or_key && operand == s.current_style);
+}
+
+// An item writes at most this many text bytes per byte it takes (a key-mask
+// token: six commands of four bytes).
+constexpr size_t most_text_per_item_byte = longest_item_text / 2;
+
+// Decodes items as decode_item does while at least four bytes of the window
+// are left (so no item is cut) and the output block has not passed its flush
+// level, and stops before the end token; the last few items before either
+// limit are left to decode_item. Returns the bytes consumed; adds the line
+// ends to `line_ends` for the caller to turn the indicator.
+size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
+                  OutputBlock& output, size_t& line_ends) {
+    const uint8_t* p = items;
+    uint8_t* o = output.bytes + output.filled;
+    const size_t window_room = available > 3 ? available - 3 : 0;
+    const uint8_t* const item_stop = items + window_room;
+    uint8_t* const text_stop = output.bytes + output_flush_level + 1;
+    auto finish = [&] {
+        output.filled = static_cast<size_t>(o - output.bytes);
+        return static_cast<size_t>(p - items);
+    };
+    for (;;) {
+        // Items that start before `safe` have eight bytes of the window and
+        // eight bytes of room below the flush level ahead of them.
+        auto item_room = static_cast<size_t>(item_stop - p);
+        auto text_room = o < text_stop ? static_cast<size_t>(text_stop - o) : 0;
+        if (item_room < 8 || text_room < 8) return finish();
+        const uint8_t* safe =
+            p + std::min(item_room - 7, (text_room - 8) / most_text_per_item_byte + 1);
+        while (p < safe) {
+            uint8_t b = *p;
+            switch (t.action[b]) {
+            case ItemAction::self_text:
+                for (;;) {
+                    uint64_t x;
+                    std::memcpy(&x, p, sizeof x);
+                    std::memcpy(o, &x, sizeof x);
+                    uint64_t flags = not_self_text(x);
+                    if (flags != 0) {
+                        auto taken = static_cast<size_t>(std::countr_zero(flags) / 8);
+                        p += taken;
+                        o += taken;
+                        break;
+                    }
+                    p += 8;
+                    o += 8;
+                    if (p >= safe) break;
+                }
+                break;
+            case ItemAction::fixed_text:
+                std::memcpy(o, t.text[b].data(), 4);
+                o += t.length[b];
+                ++p;
+                break;
+            case ItemAction::glyph:
+                do {
+                    std::memcpy(o, t.glyph[static_cast<size_t>(glyph_index(*p, p[1]))].data(), 2);
+                    o += 2;
+                    p += 2;
+                } while (p < safe && *p >= first_glyph_lead);
+                break;
+            case ItemAction::line_end:
+                o[0] = '\r';
+                o[1] = '\n';
+                o += 2;
+                p += 2;
+                ++line_ends;
+                break;
+            case ItemAction::horizontal:
+                if (p[1] == box_horizontal) {
+                    uint16_t code = box_codes[box_horizontal - box_top_left];
+                    o[0] = static_cast<uint8_t>(code >> 8);
+                    o[1] = static_cast<uint8_t>(code);
+                    o += 2;
+                    p += 2;
+                } else {
+                    std::memcpy(o, t.text[b].data(), 4);
+                    o += t.length[b];
+                    ++p;
+                }
+                break;
+            case ItemAction::token:
+                if (is_end_token(b, p[1])) return finish(); // decode_item finishes there
+                if (s.save_commands && !restates_colour_or_style(s, b, p[1])) {
+                    TextOut out{o};
+                    token_as_command(out, s, p);
+                    o += out.size;
+                }
+                p += b == token_link ? 4 : 2;
+                break;
+            }
+        }
+    }
+}
+
+// Turns the indicator for the line ends decoded so far.
+void turn_indicator(const UncompileState& s, size_t& line_ends) {
+    if (s.spinner != nullptr) spin_steps(*s.spinner, line_ends);
+    line_ends = 0;
 }
 
 } // namespace
 
 UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWindow& window,
                            OutputBlock& output, OutputSink& sink) {
+    ItemTexts texts;
+    fill_item_texts(texts, state);
+    size_t line_ends = 0;
     for (;;) {
-        if (output.filled > output_flush_level && !flush_output(output, sink))
-            return UncompileFailure::write_error;
+        if (output.filled > output_flush_level) {
+            turn_indicator(state, line_ends);
+            if (!flush_output(output, sink)) return UncompileFailure::write_error;
+        }
         // Keep at least four unread bytes, so that no item is split by a refill.
         if (window.count <= 3 && !window.exhausted) {
             std::memmove(window.bytes, window.bytes + window.start, window.count);
             window.start = 0;
             int64_t got =
                 read_program(input, window.bytes + window.count, window_capacity - window.count);
-            if (got < 0) return UncompileFailure::read_error;
+            if (got < 0) {
+                turn_indicator(state, line_ends);
+                return UncompileFailure::read_error;
+            }
             if (got == 0) window.exhausted = true;
             window.count += static_cast<size_t>(got);
             continue;
         }
-        size_t run = copy_text_run(state, window.bytes + window.start, window.count, output);
+        size_t run =
+            decode_run(state, texts, window.bytes + window.start, window.count, output, line_ends);
         if (run > 0) {
             window.start += run;
             window.count -= run;
@@ -315,6 +420,7 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
         window.start += consumed;
         window.count -= consumed;
     }
+    turn_indicator(state, line_ends);
     output.bytes[output.filled++] = end_of_text;
     return flush_output(output, sink) ? UncompileFailure::none : UncompileFailure::write_error;
 }

@@ -1,14 +1,17 @@
-// The uncompiler copies runs of plain characters and glyph references at
-// once; item by item through decode_item must give the same text.
+// The uncompiler decodes long runs of items at once and turns the indicator
+// once per block; item by item through decode_item must give the same text
+// and the same indicator output.
 #include "extractor/uncompiler.h"
 
 #include "program_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quill {
@@ -16,17 +19,24 @@ namespace {
 
 using test::Bytes;
 
-// Random documents: long runs of plain characters and glyph references (some
+// Items of every kind but plain characters and glyph references.
+const Bytes other_items[] = {{0x0A, 0x09}, {0x01, 0x1E},
+                             {0x01, 0x00}, {0x01, 0x07},
+                             {0x00, 0x10}, {0x00, 0x11},
+                             {0x00, 0x61}, {0x00, 0xE1},
+                             {0x02, 0xC0}, {0x02, 0xFF},
+                             {0x03, 0x02}, {0x03, 0x07},
+                             {0x04, 0x01}, {0x06, 0x03, 0x01, 0x70},
+                             {0x07, 0x05}, {0x08, 0x04},
+                             {0x87, 0x87}, {0x87},
+                             {0x60},       {0x0B},
+                             {0x1D},       {0x7F},
+                             {0x9F},       {0xA0}};
+
+// Random documents: runs of plain characters and glyph references (some
 // beyond the glyph code list) mixed with every other kind of item, so runs
 // start and stop everywhere, also around the window's refills.
 Bytes random_document(std::mt19937& random, size_t size) {
-    const Bytes others[] = {{0x0A, 0x09}, {0x01, 0x1E}, {0x01, 0x00},
-                            {0x00, 0x11}, {0x00, 0x61}, {0x00, 0xE1},
-                            {0x02, 0xF7}, {0x03, 0x02}, {0x06, 0x03, 0x01, 0x70},
-                            {0x07, 0x05}, {0x08, 0x04}, {0x87, 0x87},
-                            {0x87},       {0x60},       {0x0B},
-                            {0x1D},       {0x7F},       {0x9F},
-                            {0xA0}};
     Bytes document;
     while (document.size() < size) {
         switch (random() % 4) {
@@ -42,7 +52,7 @@ Bytes random_document(std::mt19937& random, size_t size) {
             }
             break;
         default: {
-            const Bytes& item = others[random() % std::size(others)];
+            const Bytes& item = other_items[random() % std::size(other_items)];
             document.insert(document.end(), item.begin(), item.end());
         }
         }
@@ -52,60 +62,177 @@ Bytes random_document(std::mt19937& random, size_t size) {
     return document;
 }
 
-// The text item by item, the deliberately simple way.
-std::string text_item_by_item(UncompileState state, const Bytes& document) {
+const char* const turning[] = {"- \r", "/ \r", "| \r", "\\ \r"};
+
+// Runs `run` with standard output going to a temporary file and returns what
+// reached it.
+template <typename Run> std::string printed_by(Run run) {
+    std::fflush(stdout);
+    std::FILE* file = std::tmpfile();
+    int saved = dup(STDOUT_FILENO);
+    dup2(fileno(file), STDOUT_FILENO);
+    run();
+    print_bytes("", 0); // flushes what the indicator holds back
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
     std::string text;
-    uint8_t out[longest_item_text];
-    size_t at = 0;
-    for (;;) {
-        size_t written = 0;
-        size_t consumed =
-            decode_item(state, document.data() + at, document.size() - at, out, written);
-        text.append(reinterpret_cast<const char*>(out), written);
-        if (consumed == 0) break;
-        at += consumed;
-    }
-    return text + "\x1a";
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text.push_back(static_cast<char>(c));
+    std::fclose(file);
+    return text;
 }
 
-TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
+struct Extraction {
+    std::string text;
+    bool refused = false; // a write was refused
+    std::string printed;  // the indicator
+};
+
+// The text item by item, the deliberately simple way: flushed when more than
+// the flush level waits before an item; with `refuse`, the first flush fails.
+Extraction item_by_item(UncompileState state, const Bytes& document, bool refuse) {
+    Extraction result;
+    Spinner spinner{turning, 0};
+    state.spinner = &spinner;
+    result.printed = printed_by([&] {
+        std::string waiting;
+        uint8_t out[longest_item_text];
+        size_t at = 0;
+        for (;;) {
+            if (waiting.size() > output_flush_level) {
+                if (refuse) {
+                    result.refused = true;
+                    return;
+                }
+                result.text += waiting;
+                waiting.clear();
+            }
+            size_t written = 0;
+            size_t consumed =
+                decode_item(state, document.data() + at, document.size() - at, out, written);
+            waiting.append(reinterpret_cast<const char*>(out), written);
+            if (consumed == 0) break;
+            at += consumed;
+        }
+        result.text += waiting + "\x1a";
+    });
+    return result;
+}
+
+Extraction uncompiled(UncompileState state, const Bytes& document, bool refuse) {
+    static std::unique_ptr<uint8_t[]> window(new uint8_t[work_block_size]);
+    static std::unique_ptr<uint8_t[]> block(new uint8_t[work_block_size]);
+    Extraction result;
+    Spinner spinner{turning, 0};
+    state.spinner = &spinner;
+    ProgramInput input = program_in_memory(document.data(), document.size());
+    InputWindow w{window.get()};
+    OutputBlock out{block.get()};
+    // A sink with no open file refuses every write.
+    OutputSink sink{no_file, refuse ? nullptr : &result.text};
+    UncompileFailure failure = UncompileFailure::none;
+    result.printed = printed_by([&] { failure = uncompile(state, input, w, out, sink); });
+    result.refused = failure == UncompileFailure::write_error;
+    return result;
+}
+
+struct Mode {
+    const char* name;
+    bool save_commands;
+    bool info_present;
+    uint8_t colour_mask;
+};
+const Mode modes[] = {{"commands", true, true, 0},
+                      {"commands, masked colours", true, true, 0x1E},
+                      {"plain", false, true, 0},
+                      {"no information", false, false, 0}};
+
+Bytes glyph_code_bytes() {
     Bytes codes;
     for (uint16_t code : test::example_glyph_codes()) {
         codes.push_back(static_cast<uint8_t>(code));
         codes.push_back(static_cast<uint8_t>(code >> 8));
     }
-    struct Mode {
-        const char* name;
-        bool save_commands;
-        bool info_present;
-        uint8_t colour_mask;
-    };
-    const Mode modes[] = {{"commands", true, true, 0},
-                          {"commands, masked colours", true, true, 0x1E},
-                          {"plain", false, true, 0},
-                          {"no information", false, false, 0}};
-    std::unique_ptr<uint8_t[]> window(new uint8_t[work_block_size]);
-    std::unique_ptr<uint8_t[]> block(new uint8_t[work_block_size]);
+    return codes;
+}
+
+UncompileState state_for(const Mode& mode, const Bytes& codes) {
+    UncompileState state;
+    state.save_commands = mode.save_commands;
+    state.info_present = mode.info_present;
+    state.colour_mask = mode.colour_mask;
+    state.glyph_code_bytes = codes.data();
+    state.glyph_count = codes.size() / 2;
+    return state;
+}
+
+void expect_same_extraction(const UncompileState& state, const Bytes& document,
+                            const std::string& label) {
+    Extraction expected = item_by_item(state, document, false);
+    Extraction got = uncompiled(state, document, false);
+    ASSERT_EQ(got.text.size(), expected.text.size()) << label;
+    EXPECT_TRUE(got.text == expected.text) << label;
+    EXPECT_TRUE(got.printed == expected.printed) << label;
+}
+
+TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
+    Bytes codes = glyph_code_bytes();
     std::mt19937 random(6);
     for (int round = 0; round < 12; ++round) {
         Bytes document = random_document(random, round < 6 ? 3000 : 200000);
-        for (const Mode& mode : modes) {
-            UncompileState state;
-            state.save_commands = mode.save_commands;
-            state.info_present = mode.info_present;
-            state.colour_mask = mode.colour_mask;
-            state.glyph_code_bytes = codes.data();
-            state.glyph_count = codes.size() / 2;
-            std::string expected = text_item_by_item(state, document);
+        for (const Mode& mode : modes)
+            expect_same_extraction(state_for(mode, codes), document,
+                                   std::string(mode.name) + ", round " + std::to_string(round));
+    }
+}
 
-            ProgramInput input = program_in_memory(document.data(), document.size());
-            InputWindow w{window.get()};
-            OutputBlock out{block.get()};
-            std::string text;
-            OutputSink sink{no_file, &text};
-            ASSERT_EQ(uncompile(state, input, w, out, sink), UncompileFailure::none);
-            ASSERT_EQ(text.size(), expected.size()) << mode.name << ", round " << round;
-            EXPECT_TRUE(text == expected) << mode.name << ", round " << round;
+// Every item kind placed at each position around the text's flush level and
+// around the end of the first window, so it lands on the last bytes before a
+// flush or is cut by a refill.
+TEST(TextRuns, ItemsAtTheEdgesOfTheBlockAndTheWindow) {
+    Bytes codes = glyph_code_bytes();
+    const Bytes glyph = {0xA1, 0x31};
+    for (const Bytes& item : other_items) {
+        for (size_t shift = 0; shift < 12; ++shift) {
+            Bytes document;
+            for (size_t edge : {output_flush_level, window_capacity}) {
+                document.resize(edge - 12 + shift, 'a');
+                for (int copies = 0; copies < 3; ++copies) {
+                    document.insert(document.end(), item.begin(), item.end());
+                    document.insert(document.end(), glyph.begin(), glyph.end());
+                }
+            }
+            document.insert(document.end(), 20, 'b');
+            document.push_back(0x00);
+            document.push_back(0x00);
+            for (const Mode& mode : {modes[0], modes[2]}) {
+                std::string label = std::string(mode.name) + ", item " + std::to_string(item[0]) +
+                                    ", shift " + std::to_string(shift);
+                expect_same_extraction(state_for(mode, codes), document, label);
+            }
+        }
+    }
+}
+
+// The indicator turns for the lines decoded before a refused write, and for
+// no others, also for a line end at the flush level: what a run prints before
+// " write error." stays the same.
+TEST(TextRuns, RefusedWriteComesAfterTheIndicatorOfTheLinesBeforeIt) {
+    Bytes codes = glyph_code_bytes();
+    for (size_t shift = 0; shift < 20; ++shift) {
+        Bytes document(output_flush_level - 10 + shift, 'a');
+        for (const Bytes& item : {Bytes{0x0A, 0x09}, Bytes{0x02, 0xC0}, Bytes{0x0A, 0x09}})
+            document.insert(document.end(), item.begin(), item.end());
+        document.insert(document.end(), 30, 'b');
+        document.insert(document.end(), {0x0A, 0x09, 0x00, 0x00});
+        for (const Mode& mode : {modes[0], modes[2]}) {
+            UncompileState state = state_for(mode, codes);
+            Extraction expected = item_by_item(state, document, true);
+            Extraction got = uncompiled(state, document, true);
+            std::string label = std::string(mode.name) + ", shift " + std::to_string(shift);
+            EXPECT_TRUE(got.refused) << label;
+            EXPECT_TRUE(got.printed == expected.printed) << label;
         }
     }
 }
