@@ -308,9 +308,10 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
         const uint8_t* safe =
             p + std::min(item_room - 7, (text_room - 8) / most_text_per_item_byte + 1);
         while (p < safe) {
+            // Text mostly alternates between runs of font characters that
+            // stand for themselves and runs of glyph references.
             uint8_t b = *p;
-            switch (t.action[b]) {
-            case ItemAction::self_text:
+            if (t.action[b] == ItemAction::self_text) {
                 for (;;) {
                     uint64_t x;
                     std::memcpy(&x, p, sizeof x);
@@ -326,18 +327,31 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     o += 8;
                     if (p >= safe) break;
                 }
-                break;
+                if (p >= safe) break;
+                b = *p;
+            }
+            if (b >= first_glyph_lead) {
+                do {
+                    uint16_t pair;
+                    std::memcpy(&pair, p, 2);
+                    // The reference's two bytes read big-endian are its index
+                    // plus the first lead byte times 256.
+                    size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
+                                   size_t{first_glyph_lead} * 256;
+                    std::memcpy(o, t.glyph[index].data(), 2);
+                    o += 2;
+                    p += 2;
+                } while (p < safe && *p >= first_glyph_lead);
+                continue;
+            }
+            switch (t.action[b]) {
+            case ItemAction::self_text:
+            case ItemAction::glyph:
+                break; // taken above
             case ItemAction::fixed_text:
                 std::memcpy(o, t.text[b].data(), 4);
                 o += t.length[b];
                 ++p;
-                break;
-            case ItemAction::glyph:
-                do {
-                    std::memcpy(o, t.glyph[static_cast<size_t>(glyph_index(*p, p[1]))].data(), 2);
-                    o += 2;
-                    p += 2;
-                } while (p < safe && *p >= first_glyph_lead);
                 break;
             case ItemAction::line_end:
                 o[0] = '\r';
