@@ -120,7 +120,8 @@ void link_token(TextOut& out, const UncompileState& s, uint8_t number, uint8_t h
 
 // Tokens with /e; `item` holds the code and the operand (and for a link the
 // highlight token behind them).
-void token_as_command(TextOut& out, UncompileState& s, const uint8_t* item) {
+[[gnu::always_inline]] inline void token_as_command(TextOut& out, UncompileState& s,
+                                                    const uint8_t* item) {
     uint8_t code = item[0];
     uint8_t v = item[1];
     switch (code) {
