@@ -8,6 +8,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quill {
 
 namespace {
@@ -256,21 +260,33 @@ void fill_item_texts(ItemTexts& t, const UncompileState& s) {
     }
 }
 
-constexpr uint64_t each_byte(uint8_t value) {
-    return 0x0101010101010101u * value;
-}
+// How many of the `scan_width` bytes at `at` are font characters that stand
+// for themselves (0x1E..0x7E but the command character), counted from the
+// first.
+#if defined(__SSE2__)
+constexpr size_t scan_width = 16;
 
-// Flags, in its high bit, the first of eight bytes (read little-endian) that
-// is not a font character standing for itself (0x1E..0x7E but the command
-// character); the flags of the bytes after it may be wrong.
-constexpr uint64_t not_self_text(uint64_t x) {
-    uint64_t below = (x - each_byte(first_plain_char)) & ~x;
-    uint64_t above = (x + each_byte(0x7F - last_plain_char)) | x;
-    uint64_t y = x ^ each_byte(command_char);
-    uint64_t command = (y - each_byte(1)) & ~y;
-    return (below | above | command) & each_byte(0x80);
+size_t self_text_prefix(const uint8_t* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Bytes from 0x80 up compare as negative.
+    const __m128i in_range = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(first_plain_char - 1)),
+                                           _mm_cmplt_epi8(x, _mm_set1_epi8(last_plain_char + 1)));
+    const __m128i self = _mm_andnot_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_char))), in_range);
+    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(self));
+    return static_cast<size_t>(std::countr_zero(~mask));
 }
-static_assert(std::endian::native == std::endian::little, "eight bytes are read little-endian");
+#else
+constexpr size_t scan_width = 8;
+
+size_t self_text_prefix(const uint8_t* at) {
+    size_t count = 0;
+    while (count < scan_width && at[count] >= first_plain_char && at[count] <= last_plain_char &&
+           at[count] != command_char)
+        ++count;
+    return count;
+}
+#endif
 
 // Most lines start with a colour and a style token that restate those in
 // effect; with commands they write nothing.
@@ -301,32 +317,24 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
         return static_cast<size_t>(p - items);
     };
     for (;;) {
-        // Items that start before `safe` have eight bytes of the window and
-        // eight bytes of room below the flush level ahead of them.
+        // Items that start before `safe` have scan_width bytes of the window
+        // and as many bytes of room below the flush level ahead of them.
         auto item_room = static_cast<size_t>(item_stop - p);
         auto text_room = o < text_stop ? static_cast<size_t>(text_stop - o) : 0;
-        if (item_room < 8 || text_room < 8) return finish();
-        const uint8_t* safe =
-            p + std::min(item_room - 7, (text_room - 8) / most_text_per_item_byte + 1);
+        if (item_room < scan_width || text_room < scan_width) return finish();
+        const uint8_t* safe = p + std::min(item_room - (scan_width - 1),
+                                           (text_room - scan_width) / most_text_per_item_byte + 1);
         while (p < safe) {
             // Text mostly alternates between runs of font characters that
             // stand for themselves and runs of glyph references.
             uint8_t b = *p;
             if (t.action[b] == ItemAction::self_text) {
                 for (;;) {
-                    uint64_t x;
-                    std::memcpy(&x, p, sizeof x);
-                    std::memcpy(o, &x, sizeof x);
-                    uint64_t flags = not_self_text(x);
-                    if (flags != 0) {
-                        auto taken = static_cast<size_t>(std::countr_zero(flags) / 8);
-                        p += taken;
-                        o += taken;
-                        break;
-                    }
-                    p += 8;
-                    o += 8;
-                    if (p >= safe) break;
+                    std::memcpy(o, p, scan_width);
+                    size_t taken = self_text_prefix(p);
+                    p += taken;
+                    o += taken;
+                    if (taken < scan_width || p >= safe) break;
                 }
                 if (p >= safe) break;
                 b = *p;
