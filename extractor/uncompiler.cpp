@@ -1,12 +1,15 @@
 #include "extractor/uncompiler.h"
 
 #include "common/document.h"
+#include "extractor/block_writer.h"
 #include "extractor/number_forms.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -185,7 +188,6 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
             out.put('\r');
             out.put('\n');
             out_size = out.size;
-            if (s.spinner != nullptr) spin_step(*s.spinner);
             return 2;
         }
         if (is_end_token(b, item[1])) return 0;
@@ -402,6 +404,49 @@ void turn_indicator(const UncompileState& s, size_t& line_ends) {
     line_ends = 0;
 }
 
+// Where filled blocks go: straight to the sink, or, when a second block and
+// a thread are at hand, to the block writer while decoding fills the other
+// block. Either way the indicator turns for a block's lines only after the
+// block before it was written, as when each block is written at once.
+struct BlockOutput {
+    OutputBlock& block;
+    OutputSink& sink;
+    uint8_t* const own_bytes; // the caller's block
+    std::unique_ptr<uint8_t[]> second_block;
+    uint8_t* other_bytes = nullptr; // the block not being filled
+    BlockWriter writer;
+    bool behind = false;
+
+    BlockOutput(OutputBlock& output, OutputSink& to)
+        : block(output), sink(to), own_bytes(output.bytes) {
+        if (sink.discard) return;
+        second_block.reset(new (std::nothrow) uint8_t[work_block_size]);
+        other_bytes = second_block.get();
+        behind = second_block && start_block_writer(writer, sink);
+    }
+    ~BlockOutput() {
+        stop_block_writer(writer);
+        block.bytes = own_bytes;
+    }
+};
+
+// False when a write before was refused: its error comes first.
+bool earlier_blocks_written(BlockOutput& out) {
+    return !out.behind || wait_for_block_writer(out.writer);
+}
+
+// Writes the filled block after turning the indicator for its lines; false
+// when this or an earlier write was refused.
+bool put_block(BlockOutput& out, const UncompileState& s, size_t& line_ends) {
+    if (!earlier_blocks_written(out)) return false;
+    turn_indicator(s, line_ends);
+    if (!out.behind) return flush_output(out.block, out.sink);
+    hand_over_block(out.writer, out.block.bytes, out.block.filled);
+    std::swap(out.block.bytes, out.other_bytes);
+    out.block.filled = 0;
+    return true;
+}
+
 } // namespace
 
 UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWindow& window,
@@ -409,11 +454,10 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
     ItemTexts texts;
     fill_item_texts(texts, state);
     size_t line_ends = 0;
+    BlockOutput out(output, sink);
     for (;;) {
-        if (output.filled > output_flush_level) {
-            turn_indicator(state, line_ends);
-            if (!flush_output(output, sink)) return UncompileFailure::write_error;
-        }
+        if (output.filled > output_flush_level && !put_block(out, state, line_ends))
+            return UncompileFailure::write_error;
         // Keep at least four unread bytes, so that no item is split by a refill.
         if (window.count <= 3 && !window.exhausted) {
             std::memmove(window.bytes, window.bytes + window.start, window.count);
@@ -421,6 +465,7 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             int64_t got =
                 read_program(input, window.bytes + window.count, window_capacity - window.count);
             if (got < 0) {
+                if (!earlier_blocks_written(out)) return UncompileFailure::write_error;
                 turn_indicator(state, line_ends);
                 return UncompileFailure::read_error;
             }
@@ -436,16 +481,19 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             continue;
         }
         size_t written = 0;
-        size_t consumed = decode_item(state, window.bytes + window.start, window.count,
-                                      output.bytes + output.filled, written);
+        const uint8_t* item = window.bytes + window.start;
+        size_t consumed =
+            decode_item(state, item, window.count, output.bytes + output.filled, written);
         output.filled += written;
         if (consumed == 0) break;
+        if (item[0] == token_line_end) ++line_ends;
         window.start += consumed;
         window.count -= consumed;
     }
-    turn_indicator(state, line_ends);
     output.bytes[output.filled++] = end_of_text;
-    return flush_output(output, sink) ? UncompileFailure::none : UncompileFailure::write_error;
+    if (!put_block(out, state, line_ends) || !earlier_blocks_written(out))
+        return UncompileFailure::write_error;
+    return UncompileFailure::none;
 }
 
 } // namespace quill

@@ -37,7 +37,7 @@ struct UncompileState {
     uint8_t current_colour = 0x07;
     uint8_t enabled_keys = 0xFF;
     unsigned highest_picture = 0;
-    Spinner* spinner = nullptr; // turned once per line end when set
+    Spinner* spinner = nullptr; // uncompile turns it once per line end when set
 };
 
 // Decodes the item at `item`, of which `available` bytes are at hand, and
@@ -51,7 +51,9 @@ enum class UncompileFailure { none, read_error, write_error };
 
 // Reads the document from the input's current position to its end token (or
 // the end of the file), writes the text and its closing 0x1A through the
-// output block, and flushes it.
+// output block, and flushes it. Unless the sink discards, a block of its own
+// and a second thread write each filled block while the next one fills; all
+// is written when it returns.
 UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWindow& window,
                            OutputBlock& output, OutputSink& sink);
 

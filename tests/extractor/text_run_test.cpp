@@ -3,6 +3,7 @@
 // and the same indicator output.
 #include "extractor/uncompiler.h"
 
+#include "common/host.h"
 #include "program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -90,18 +92,19 @@ struct Extraction {
 };
 
 // The text item by item, the deliberately simple way: flushed when more than
-// the flush level waits before an item; with `refuse`, the first flush fails.
-Extraction item_by_item(UncompileState state, const Bytes& document, bool refuse) {
+// the flush level waits before an item; the flush numbered `refused_flush`
+// (from 1; 0 for none) fails.
+Extraction item_by_item(UncompileState state, const Bytes& document, int refused_flush) {
     Extraction result;
     Spinner spinner{turning, 0};
-    state.spinner = &spinner;
     result.printed = printed_by([&] {
         std::string waiting;
         uint8_t out[longest_item_text];
         size_t at = 0;
+        int flushes = 0;
         for (;;) {
             if (waiting.size() > output_flush_level) {
-                if (refuse) {
+                if (++flushes == refused_flush) {
                     result.refused = true;
                     return;
                 }
@@ -113,6 +116,7 @@ Extraction item_by_item(UncompileState state, const Bytes& document, bool refuse
                 decode_item(state, document.data() + at, document.size() - at, out, written);
             waiting.append(reinterpret_cast<const char*>(out), written);
             if (consumed == 0) break;
+            if (document[at] == 0x0A) spin_step(spinner); // a line end
             at += consumed;
         }
         result.text += waiting + "\x1a";
@@ -120,7 +124,9 @@ Extraction item_by_item(UncompileState state, const Bytes& document, bool refuse
     return result;
 }
 
-Extraction uncompiled(UncompileState state, const Bytes& document, bool refuse) {
+// The uncompiler's extraction into `sink`; the text is what a capturing sink
+// received.
+Extraction uncompiled(UncompileState state, const Bytes& document, OutputSink sink) {
     static std::unique_ptr<uint8_t[]> window(new uint8_t[work_block_size]);
     static std::unique_ptr<uint8_t[]> block(new uint8_t[work_block_size]);
     Extraction result;
@@ -129,12 +135,16 @@ Extraction uncompiled(UncompileState state, const Bytes& document, bool refuse) 
     ProgramInput input = program_in_memory(document.data(), document.size());
     InputWindow w{window.get()};
     OutputBlock out{block.get()};
-    // A sink with no open file refuses every write.
-    OutputSink sink{no_file, refuse ? nullptr : &result.text};
     UncompileFailure failure = UncompileFailure::none;
     result.printed = printed_by([&] { failure = uncompile(state, input, w, out, sink); });
     result.refused = failure == UncompileFailure::write_error;
+    if (sink.capture != nullptr) result.text = *sink.capture;
     return result;
+}
+
+Extraction uncompiled(const UncompileState& state, const Bytes& document) {
+    std::string text;
+    return uncompiled(state, document, OutputSink{no_file, &text});
 }
 
 struct Mode {
@@ -169,8 +179,8 @@ UncompileState state_for(const Mode& mode, const Bytes& codes) {
 
 void expect_same_extraction(const UncompileState& state, const Bytes& document,
                             const std::string& label) {
-    Extraction expected = item_by_item(state, document, false);
-    Extraction got = uncompiled(state, document, false);
+    Extraction expected = item_by_item(state, document, 0);
+    Extraction got = uncompiled(state, document);
     ASSERT_EQ(got.text.size(), expected.text.size()) << label;
     EXPECT_TRUE(got.text == expected.text) << label;
     EXPECT_TRUE(got.printed == expected.printed) << label;
@@ -228,13 +238,51 @@ TEST(TextRuns, RefusedWriteComesAfterTheIndicatorOfTheLinesBeforeIt) {
         document.insert(document.end(), {0x0A, 0x09, 0x00, 0x00});
         for (const Mode& mode : {modes[0], modes[2]}) {
             UncompileState state = state_for(mode, codes);
-            Extraction expected = item_by_item(state, document, true);
-            Extraction got = uncompiled(state, document, true);
+            Extraction expected = item_by_item(state, document, 1);
+            // A sink with no open file refuses every write.
+            Extraction got = uncompiled(state, document, OutputSink{});
             std::string label = std::string(mode.name) + ", shift " + std::to_string(shift);
             EXPECT_TRUE(got.refused) << label;
             EXPECT_TRUE(got.printed == expected.printed) << label;
         }
     }
+}
+
+// Blocks are written while the next one is decoded: a write refused at the
+// third block still comes after the indicator of exactly three blocks' lines,
+// and nothing written behind it is lost before. A file-size limit between
+// the second and the third block makes the system refuse it.
+TEST(TextRuns, WriteRefusedAtALaterBlockComesAfterItsLines) {
+    Bytes codes = glyph_code_bytes();
+    std::mt19937 random(8);
+    Bytes document = random_document(random, 400000);
+    std::string path = testing::TempDir() + "text_run_limited.txt";
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    for (const Mode& mode : {modes[0], modes[2]}) {
+        UncompileState state = state_for(mode, codes);
+        Extraction expected = item_by_item(state, document, 3);
+        HostFile file = create_file(path.c_str()); // also ignores the size-limit signal
+        ASSERT_NE(file, no_file);
+        rlimit limited = before;
+        limited.rlim_cur = 3 * output_flush_level - 50000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        Extraction got = uncompiled(state, document, OutputSink{file});
+        setrlimit(RLIMIT_FSIZE, &before);
+        close_file(file);
+        EXPECT_TRUE(got.refused) << mode.name;
+        EXPECT_TRUE(got.printed == expected.printed) << mode.name;
+        std::string written;
+        std::FILE* text = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(text, nullptr);
+        for (int c; (c = std::fgetc(text)) != EOF;)
+            written.push_back(static_cast<char>(c));
+        std::fclose(text);
+        EXPECT_EQ(written.size(), static_cast<size_t>(limited.rlim_cur)) << mode.name;
+        EXPECT_TRUE(item_by_item(state, document, 0).text.compare(0, written.size(), written) == 0)
+            << mode.name;
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
