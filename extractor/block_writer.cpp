@@ -1,11 +1,13 @@
 #include "extractor/block_writer.h"
 
+#include <functional>
 #include <system_error>
 
 namespace quill {
 
 namespace {
 
+// The second thread: writes each block handed over, until told to stop.
 void write_blocks(BlockWriter& w) {
     std::unique_lock<std::mutex> held(w.lock);
     for (;;) {
