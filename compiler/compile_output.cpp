@@ -234,6 +234,20 @@ WindowBytes classify_window(const uint8_t* bytes) {
 }
 #endif
 
+// Sixteen glyph bytes are eight glyphs (a window starts at a character):
+// their references at once when all eight are listed already.
+bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
+    uint16_t found[8];
+    bool all_listed = true;
+    for (int k = 0; k < 8; ++k) {
+        const uint16_t code = static_cast<uint16_t>(source[2 * k] << 8 | source[2 * k + 1]);
+        found[k] = references[code];
+        all_listed &= found[k] != 0;
+    }
+    if (all_listed) std::memcpy(out, found, sizeof found);
+    return all_listed;
+}
+
 // Places what it can of the 16 source bytes at `source` (all of them read):
 // plain bytes and whole glyphs, no character starting at or beyond `room`.
 // Writes up to 16 bytes at `out`; returns the bytes taken, 0 when the first
@@ -242,6 +256,10 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
                     uint8_t* out, size_t room) {
 #if defined(__SSE2__)
     const WindowBytes bytes = classify_window(source);
+    constexpr uint32_t whole_window = (1u << window_size) - 1;
+    if (bytes.high == whole_window && room >= window_size - 1 &&
+        eight_listed_glyphs(references, source, out))
+        return window_size;
     const uint32_t good = bytes.plain | bytes.high;
     const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
     if (run == 0) return 0;

@@ -65,7 +65,16 @@ Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) 
 std::string random_text(std::mt19937& random, size_t size) {
     std::string text;
     while (text.size() < size) {
-        switch (random() % 7) {
+        switch (random() % 8) {
+        case 7: // Chinese after a few letters, so that whole windows of glyphs meet the wrap
+                // anywhere
+            text.append(random() % 16, 'b');
+            for (auto n = 20 + random() % 40; n > 0; --n) {
+                text += static_cast<char>(0xB2 + random() % 2);
+                text += static_cast<char>(0xA1 + random() % 30);
+            }
+            text += '\n';
+            break;
         case 6: // a line of one length, which puts words and glyphs at every wrap place
             for (auto n = random() % 100; n > 0; --n)
                 text += random() % 3 ? "\xB1\xA1" : "a";
