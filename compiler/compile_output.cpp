@@ -345,8 +345,31 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
 }
 
 void new_line(CompileState& s) {
-    end_line(s);
-    if (s.column == 0) write_line_start_tokens(s);
+    ByteBuffer& out = s.document;
+    const size_t at = out.size();
+    constexpr size_t line_end_and_starts = line_end_size + 4;
+    if (s.in_status_block || s.in_title_line || !s.line_anchors.empty() ||
+        at + line_end_size >= output_flush_threshold || at + line_end_and_starts > out.capacity()) {
+        end_line(s);
+        if (s.column == 0) write_line_start_tokens(s);
+        return;
+    }
+    // The common line end: no anchors, no chunk to write, room in the buffer.
+    out.resize(at + line_end_and_starts);
+    uint8_t* bytes = out.data() + at;
+    bytes[0] = token_line_end;
+    bytes[1] = line_end_operand;
+    bytes[2] = token_code_of[colour_kind];
+    bytes[3] = s.colour;
+    bytes[4] = token_code_of[style_kind];
+    bytes[5] = s.style;
+    s.column = 0;
+    s.link_open = false;
+    spin(s);
+    s.line_start = at + line_end_size;
+    s.pending[colour_kind] = PendingToken{true, at + 2};
+    s.pending[style_kind] = PendingToken{true, at + 4};
+    s.pending[keys_kind] = PendingToken{};
 }
 
 void tab(CompileState& s) {
