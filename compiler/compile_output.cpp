@@ -257,6 +257,10 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
 #if defined(__SSE2__)
     const WindowBytes bytes = classify_window(source);
     constexpr uint32_t whole_window = (1u << window_size) - 1;
+    if (bytes.plain == whole_window && room >= window_size) {
+        std::memcpy(out, source, window_size);
+        return window_size;
+    }
     if (bytes.high == whole_window && room >= window_size - 1 &&
         eight_listed_glyphs(references, source, out))
         return window_size;
