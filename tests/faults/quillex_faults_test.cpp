@@ -277,6 +277,29 @@ TEST(QuillexFaults, FullDiskInEveryBlock) {
     }
 }
 
+TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
+    // Every line the same: 4 line-start bytes, 70 characters and the line end,
+    // so a chunk is the first 856 lines that pass 0xFE00 bytes.
+    const std::string line(70, 'q');
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += line + "\n";
+    constexpr uint64_t document_position = 0x18D0;
+    constexpr uint64_t chunk_bytes = 856 * 76;
+    const std::string error = "doc.exe write error.";
+    for (int failing_chunk : {1, 3, 5}) {
+        WorkDirectory dir;
+        dir.write("doc.txt", text);
+        Snapshot before = snapshot(dir.path);
+        uint64_t limit = document_position + (failing_chunk - 1) * chunk_bytes + 100;
+        RunResult result = quillex(dir, with({"doc.txt"}, "", limit));
+        // The indicator for the lines of the refused chunk, then at once the message.
+        EXPECT_EQ(result.output, banner + spins(856 * failing_chunk) + error) << failing_chunk;
+        EXPECT_EQ(result.exit_code, 255);
+        EXPECT_EQ(differences(before, snapshot(dir.path), {{"doc.exe"}, {}}), "") << failing_chunk;
+    }
+}
+
 TEST(QuillexFaults, PictureThatVanishes) {
     // The name is found by the search step's rules or not at all: a directory
     // and a dangling link are no normal files, and a file whose read fails
