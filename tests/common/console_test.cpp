@@ -1,6 +1,7 @@
 // Many turning-indicator steps at once must print what as many single steps
 // print, and leave the column and the next text where they would.
 #include "common/console.h"
+#include "tests/support/captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs `print` with standard output going to a temporary file and returns
-// what reached it.
-template <typename Print> std::string captured_output(Print print) {
-    std::fflush(stdout);
-    std::FILE* file = std::tmpfile();
-    int saved = dup(STDOUT_FILENO);
-    dup2(fileno(file), STDOUT_FILENO);
-    print();
-    quill::print_bytes("", 0); // flushes what the indicator holds back
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fclose(file);
-    return text;
-}
 
 struct Outcome {
     std::string output;
@@ -39,7 +21,7 @@ template <typename Steps> Outcome run(const char* const* texts, int index, Steps
     quill::reset_console_column();
     quill::Spinner spinner{texts, index};
     Outcome outcome;
-    outcome.output = captured_output([&] {
+    outcome.output = test_support::captured_output([&] {
         quill::print_message("ab"); // a column other than 0 to start from
         steps(spinner);
     });

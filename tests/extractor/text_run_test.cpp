@@ -5,6 +5,7 @@
 
 #include "common/host.h"
 #include "program_fixture.h"
+#include "tests/support/captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -66,25 +67,6 @@ Bytes random_document(std::mt19937& random, size_t size) {
 
 const char* const turning[] = {"- \r", "/ \r", "| \r", "\\ \r"};
 
-// Runs `run` with standard output going to a temporary file and returns what
-// reached it.
-template <typename Run> std::string printed_by(Run run) {
-    std::fflush(stdout);
-    std::FILE* file = std::tmpfile();
-    int saved = dup(STDOUT_FILENO);
-    dup2(fileno(file), STDOUT_FILENO);
-    run();
-    print_bytes("", 0); // flushes what the indicator holds back
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fclose(file);
-    return text;
-}
-
 struct Extraction {
     std::string text;
     bool refused = false; // a write was refused
@@ -97,7 +79,7 @@ struct Extraction {
 Extraction item_by_item(UncompileState state, const Bytes& document, int refused_flush) {
     Extraction result;
     Spinner spinner{turning, 0};
-    result.printed = printed_by([&] {
+    result.printed = test_support::captured_output([&] {
         std::string waiting;
         uint8_t out[longest_item_text];
         size_t at = 0;
@@ -136,7 +118,8 @@ Extraction uncompiled(UncompileState state, const Bytes& document, OutputSink si
     InputWindow w{window.get()};
     OutputBlock out{block.get()};
     UncompileFailure failure = UncompileFailure::none;
-    result.printed = printed_by([&] { failure = uncompile(state, input, w, out, sink); });
+    result.printed =
+        test_support::captured_output([&] { failure = uncompile(state, input, w, out, sink); });
     result.refused = failure == UncompileFailure::write_error;
     if (sink.capture != nullptr) result.text = *sink.capture;
     return result;
