@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quill {
