@@ -206,9 +206,16 @@ bool starts_text_run(const CompileState& s, const uint8_t* source, size_t availa
     return plain_text_bytes[b] || (b >= first_glyph_lead && !s.box_conversion && available >= 2);
 }
 
-} // namespace
-
-namespace {
+// The reference bytes of a glyph code, as they stand in memory; a new code is
+// entered in the glyph list.
+uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t code) {
+    uint16_t reference = references[code];
+    if (reference == 0) {
+        GlyphRef ref = glyph_reference(s, code);
+        std::memcpy(&reference, ref.bytes, sizeof reference);
+    }
+    return reference;
+}
 
 constexpr size_t window_size = 16;
 
@@ -232,7 +239,6 @@ WindowBytes classify_window(const uint8_t* bytes) {
     return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(plain)),
                        static_cast<uint32_t>(_mm_movemask_epi8(high))};
 }
-#endif
 
 // Sixteen glyph bytes are eight glyphs (a window starts at a character):
 // their references at once when all eight are listed already.
@@ -247,6 +253,7 @@ bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint
     if (all_listed) std::memcpy(out, found, sizeof found);
     return all_listed;
 }
+#endif
 
 // Places what it can of the 16 source bytes at `source` (all of them read):
 // plain bytes and whole glyphs, no character starting at or beyond `room`.
@@ -279,11 +286,7 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
             break;
         }
         const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
-        uint16_t reference = references[code];
-        if (reference == 0) {
-            GlyphRef ref = glyph_reference(s, code);
-            std::memcpy(&reference, ref.bytes, sizeof reference);
-        }
+        const uint16_t reference = reference_bytes(s, references, code);
         std::memcpy(out + lead, &reference, sizeof reference);
         glyph_end = lead + 2;
         leads &= ~(3u << lead);
@@ -331,12 +334,8 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
             continue;
         }
         if (b < first_glyph_lead || box_conversion || used + 1 >= available) break;
-        uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
-        uint16_t reference = references[code];
-        if (reference == 0) {
-            GlyphRef ref = glyph_reference(s, code);
-            std::memcpy(&reference, ref.bytes, sizeof reference);
-        }
+        const uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
+        const uint16_t reference = reference_bytes(s, references, code);
         std::memcpy(at + used, &reference, sizeof reference);
         used += 2;
     }
