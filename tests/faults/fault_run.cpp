@@ -192,4 +192,11 @@ std::string bmp_file(int width, int height, uint8_t index) {
     return out;
 }
 
+std::string indicator_steps(const char* const (&texts)[4], int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += texts[i % 4];
+    return out;
+}
+
 } // namespace quill::fault_test

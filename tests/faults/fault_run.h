@@ -87,4 +87,7 @@ std::string differences(const Snapshot& before, const Snapshot& after, const Exp
 // An uncompressed 16-colour BMP of the size, every pixel of colour index.
 std::string bmp_file(int width, int height, uint8_t index);
 
+// `count` steps of a turning indicator that cycles through four texts.
+std::string indicator_steps(const char* const (&texts)[4], int count);
+
 } // namespace quill::fault_test

@@ -27,10 +27,7 @@ RunResult quillex(const WorkDirectory& dir, const Invocation& run) {
 // The turning indicator of the compile pass, `count` steps.
 std::string spins(int count) {
     const char* const texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += texts[i % 4];
-    return out;
+    return indicator_steps(texts, count);
 }
 
 // One step of a picture's progress line: number and name, then from column 40

@@ -31,10 +31,7 @@ void make_programs(const WorkDirectory& dir) {
 
 std::string spins(int count) {
     const char* const texts[4] = {"- \r", "/ \r", "| \r", "\\ \r"};
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += texts[i % 4];
-    return out;
+    return indicator_steps(texts, count);
 }
 
 std::string progress(const std::string& name, const std::string& status) {
