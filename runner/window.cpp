@@ -156,11 +156,14 @@ int run_window(const Options& options, std::string& message) {
     w.width = screen_width(*session);
     w.height = screen_height(*session);
     w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                w.width * window_scale, w.height * window_scale, SDL_WINDOW_SHOWN);
-    if (!w.window) {
+                                w.width * window_scale, w.height * window_scale, SDL_WINDOW_HIDDEN);
+    // SDL may replace the window when its surface is first taken (to draw
+    // through the graphics card); that happens before anyone can see it.
+    if (!w.window || !SDL_GetWindowSurface(w.window)) {
         message = std::string("quillrun: no window: ") + SDL_GetError();
         return failure_code;
     }
+    SDL_ShowWindow(w.window);
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event))

@@ -54,7 +54,7 @@ runner_pid=$!
 
 window=""
 for ((i = 0; i < wait_seconds * 10; i++)); do
-  window=$(xdotool search --name '^quillrun ' 2>/dev/null | head -n1)
+  window=$(xdotool search --onlyvisible --name '^quillrun ' 2>/dev/null | head -n1)
   [ -n "$window" ] && break
   kill -0 "$runner_pid" 2>/dev/null || fail "quillrun ended before its window appeared: $(cat "$work/err.txt")"
   sleep 0.1
