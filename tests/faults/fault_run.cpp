@@ -56,6 +56,12 @@ Invocation with(std::vector<std::string> arguments, std::string keys, uint64_t f
     return invocation;
 }
 
+Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
+    Invocation run = with(std::move(arguments));
+    run.open_file_limit = limit;
+    return run;
+}
+
 RunResult run_program(const std::string& program, const std::string& directory,
                       const Invocation& run) {
     test_support::ChildResult child =

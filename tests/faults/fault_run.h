@@ -42,6 +42,8 @@ struct Invocation {
 };
 Invocation with(std::vector<std::string> arguments, std::string keys = "",
                 uint64_t file_size_limit = 0);
+// A run whose child may hold at most `limit` open files.
+Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit);
 
 struct RunResult {
     int exit_code = -1; // -1 when the child ended by a signal

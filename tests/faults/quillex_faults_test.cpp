@@ -107,12 +107,6 @@ TEST(QuillexFaults, FilesThatCannotBeUsed) {
         check(c);
 }
 
-Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
-    Invocation run = with(std::move(arguments));
-    run.open_file_limit = limit;
-    return run;
-}
-
 TEST(QuillexFaults, OpenRefused) {
     // The loader needs four handles; a limit of three comes while the
     // compiler waits at the overwrite question, before it opens the text.

@@ -119,12 +119,6 @@ TEST(UnquillFaults, FilesThatCannotBeUsed) {
         check(c);
 }
 
-Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
-    Invocation run = with(std::move(arguments));
-    run.open_file_limit = limit;
-    return run;
-}
-
 // With the program open, one handle more than the loader needs is used up.
 TEST(UnquillFaults, OpenRefused) {
     const Case cases[] = {
