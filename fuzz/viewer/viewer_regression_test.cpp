@@ -32,12 +32,13 @@ std::string run_input(const fs::path& input) {
     return problem;
 }
 
-// The fixtures of faults that are fixed: each must run clean now.
+// The inputs of faults that are mended, beside the folder's README: each must
+// run clean now.
 TEST(ViewerFuzzRegressions, FixedInputsRunClean) {
-    const fs::path fixed = QUILLEX_VIEWER_REGRESSIONS "/fixed";
-    if (!fs::exists(fixed)) return;
-    for (const auto& entry : fs::directory_iterator(fixed))
+    for (const auto& entry : fs::directory_iterator(QUILLEX_VIEWER_REGRESSIONS)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
         EXPECT_EQ(run_input(entry.path()), "") << entry.path().filename();
+    }
 }
 
 // The fuzz target's seeds: documents with links, topics, key masks, pictures,

@@ -28,12 +28,6 @@ Program compile(const TempDir& dir, const std::string& text,
     return read_program(dir.file("doc.exe"));
 }
 
-// A build without the viewer embeds zeros in its place.
-bool placeholder_viewer() {
-    const uint8_t* viewer = quill::viewer_image_template();
-    return std::all_of(viewer, viewer + quill::viewer_size, [](uint8_t b) { return b == 0; });
-}
-
 // Glyph references of the document, in order.
 std::vector<int> glyph_indexes(const Bytes& document) {
     std::vector<int> indexes;
@@ -67,12 +61,10 @@ TEST(GeneratedProgram, LayoutOfADocumentWithoutPicturesOrChinese) {
     // Blocks follow one another: document, glyphs, picture 0, table, codes.
     uint32_t document_end = p.far_pointer(5) + 2;
     EXPECT_EQ(p.far_pointer(1), document_end);
-    if (!placeholder_viewer()) {
-        // The template's own pointers stay.
-        EXPECT_EQ(p.far_pointer(2), 0x1840u);
-        EXPECT_EQ(p.far_pointer(6), 0x157Cu);
-        EXPECT_EQ(p.far_pointer(7), 0x167u);
-    }
+    // The template's own pointers stay.
+    EXPECT_EQ(p.far_pointer(2), 0x1840u);
+    EXPECT_EQ(p.far_pointer(6), 0x157Cu);
+    EXPECT_EQ(p.far_pointer(7), 0x167u);
     uint32_t picture_zero = p.far_pointer(1) + 49 * 32;
     EXPECT_EQ(p.far_pointer(3), picture_zero + quill::builtin_picture_size);
     EXPECT_EQ(p.viewer_word(quill::picture_count_offset), 1);
@@ -275,7 +267,6 @@ TEST(GeneratedProgram, TooManyDifferentCharactersEndTheRun) {
     EXPECT_FALSE(file_exists(dir.file("doc.exe")));
 }
 
-#ifdef UNQUILL_PATH
 TEST(GeneratedProgram, ChineseTextComesBackThroughTheExtractor) {
     // The glyph code list maps every glyph index back to its character.
     TempDir dir;
@@ -289,6 +280,5 @@ TEST(GeneratedProgram, ChineseTextComesBackThroughTheExtractor) {
     const std::string expected = "Title \xD6\xD0\xCE\xC4\r\nBody \xC4\xDA\xC8\xDD and \xB0\xA1\r\n";
     EXPECT_EQ(std::string(restored.begin(), restored.end()).substr(0, expected.size()), expected);
 }
-#endif
 
 } // namespace
