@@ -262,7 +262,7 @@ TEST(GeneratedProgram, TooManyDifferentCharactersEndTheRun) {
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
     EXPECT_EQ(run.exit_code, 255);
     std::string last_line = run.output.substr(run.output.rfind('\r') + 1);
-    EXPECT_EQ(last_line.rfind("doc.txt ", 0), 0u) << last_line;
+    EXPECT_EQ(last_line, "doc.txt has too many different Chinese characters.");
     EXPECT_EQ(run.output.find("->"), std::string::npos);
     EXPECT_FALSE(file_exists(dir.file("doc.exe")));
 }
