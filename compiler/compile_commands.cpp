@@ -248,6 +248,7 @@ CommandResult status_label_command(CompileState& s) {
         uint16_t code = static_cast<uint16_t>(b << 8 | peek(s.source, 1));
         skip(s.source, 2);
         GlyphRef ref = glyph_reference(s, code);
+        if (!ref.ok) break;
         label[columns++] = ref.bytes[0];
         label[columns++] = ref.bytes[1];
     }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -463,11 +462,7 @@ void toggle_status_block(CompileState& s) {
 
 GlyphRef glyph_reference(CompileState& s, uint16_t code) {
     GlyphRef ref = glyph_index_of(*s.glyphs, code);
-    if (!ref.ok) {
-        give_due_spins(s.source);
-        s.io->fail_on_source(s.io->context, " has too many different Chinese characters.");
-        std::abort(); // fail_on_source does not return
-    }
+    if (!ref.ok) s.outcome = CompileStatus::too_many_glyphs;
     return ref;
 }
 

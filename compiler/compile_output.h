@@ -66,8 +66,10 @@ void close_link(CompileState& s);
 // The exclamation-mark command.
 void toggle_status_block(CompileState& s);
 
-// Glyph reference bytes of a double-width code; ends the run when the glyph
-// list is full.
+// Glyph reference bytes of a double-width code. When the glyph list is full
+// the reference is not ok and the pass fails (too_many_glyphs): the caller
+// stops at once, or, like a text run, fills only the buffer until the main
+// loop sees the status, so nothing more is read, written or shown.
 GlyphRef glyph_reference(CompileState& s, uint16_t code);
 
 // Closes an open status block, ends the document, writes it and the document

@@ -3,7 +3,7 @@
 // command's arguments need, whatever sizes the reads return.
 #pragma once
 
-#include "compiler/compile_pass.h"
+#include "compiler/compile_io.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,7 @@ struct SourceReader {
     size_t due_spins = 0;       // turning-indicator steps not yet given to io
 };
 
-// Gives the due turning-indicator steps to io (before reads, writes and failures).
+// Gives the due turning-indicator steps to io (before reads, writes and the end).
 void give_due_spins(SourceReader& reader);
 
 void start_reading(SourceReader& reader, const CompileIo& io);

@@ -2,8 +2,10 @@
 // commands change, and the document place saved while the status block is open.
 #pragma once
 
-#include "compiler/compile_pass.h"
+#include "compiler/compile_io.h"
 #include "compiler/compile_source_reader.h"
+#include "compiler/glyph_list.h"
+#include "compiler/picture_names.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +70,7 @@ struct CompileState {
     PictureNames* pictures = nullptr;
     uint8_t* viewer = nullptr;
     SourceReader source;
+    CompileStatus outcome = CompileStatus::done; // too_many_glyphs stops the pass
 
     // The document: the bytes not yet written out, which always begin at a
     // line start; the start of the current line; the anchors of the current

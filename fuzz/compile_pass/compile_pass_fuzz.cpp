@@ -12,12 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte chooses how many bytes each read hands out.
     size_t read_size = data[0] < 0x80 ? 1u + data[0] % 32u : 65535u;
     std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
-    quill_test::CompileRun run;
-    try {
-        run = quill_test::compile_text(source, read_size);
-    } catch (const quill_test::SourceFailure&) {
-        return 0; // too many different characters: the run ends with a message
-    }
+    quill_test::CompileRun run = quill_test::compile_text(source, read_size);
+    // Too many different characters: the compiler ends with a message.
+    if (run.status == quill::CompileStatus::too_many_glyphs) return 0;
     std::vector<uint8_t> written = run.written();
     std::vector<std::string> problems =
         quill_test::check_compiled_output(written, run.viewer.data(), run.glyphs.codes.size());

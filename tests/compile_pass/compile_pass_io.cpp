@@ -32,10 +32,6 @@ void spin_steps(void* context, size_t count) {
     static_cast<MemoryIo*>(context)->run->spins += static_cast<int>(count);
 }
 
-[[noreturn]] void fail_on_source(void*, const char* message) {
-    throw SourceFailure{message};
-}
-
 void store_word(std::vector<uint8_t>& v, uint32_t at, uint16_t value) {
     v[at] = static_cast<uint8_t>(value);
     v[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -102,8 +98,10 @@ CompileRun compile_text(const std::string& source, size_t read_size) {
     compile_io.read_source = read_source;
     compile_io.write_output = write_output;
     compile_io.spin_steps = spin_steps;
-    compile_io.fail_on_source = fail_on_source;
-    run.returned = quill::compile_source(compile_io, run.glyphs, run.pictures, run.viewer.data());
+    quill::CompileResult result =
+        quill::compile_source(compile_io, run.glyphs, run.pictures, run.viewer.data());
+    run.status = result.status;
+    run.returned = result.written;
     return run;
 }
 

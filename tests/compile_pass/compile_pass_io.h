@@ -11,11 +11,6 @@
 
 namespace quill_test {
 
-// Thrown by the in-memory fail_on_source, so a test sees the message.
-struct SourceFailure {
-    std::string message;
-};
-
 // GB2312 codes used by the tests' interface glyph list: "内" stands at 33.
 inline constexpr uint16_t code_nei = 0xC4DA;
 inline constexpr uint16_t code_a = 0xB0A1; // 啊
@@ -25,7 +20,8 @@ struct CompileRun {
     std::vector<uint8_t> viewer;
     quill::GlyphList glyphs;
     quill::PictureNames pictures;
-    uint32_t returned = 0;
+    quill::CompileStatus status = quill::CompileStatus::done;
+    uint32_t returned = 0; // the bytes the pass says it wrote
     int spins = 0;
 
     std::vector<uint8_t> written() const;  // all writes joined

@@ -466,17 +466,19 @@ std::string distinct_characters(int count) {
 TEST(GlyphIndexes, TooManyDifferentCharactersEndTheRun) {
     int room = quill::max_glyphs - quill::interface_glyph_count;
     CompileRun full = compile_text(distinct_characters(room));
+    EXPECT_EQ(full.status, quill::CompileStatus::done);
     EXPECT_EQ(full.glyphs.codes.size(), size_t(quill::max_glyphs));
     // The last index is encoded in two bytes like any other.
     Bytes doc = full.document();
     EXPECT_EQ(hex(Bytes(doc.end() - 4, doc.end() - 2)), hex(Bytes{0xA1 + 6762 / 256, 6762 % 256}));
 
-    try {
-        compile_text(distinct_characters(room + 1));
-        FAIL() << "the run went on";
-    } catch (const quill_test::SourceFailure& failure) {
-        EXPECT_EQ(failure.message, std::string(" has too many different Chinese characters."));
-    }
+    // One more stops the pass at once: the indicator has turned for the line
+    // ends before it, and the document, shorter than a chunk, is never written.
+    CompileRun over = compile_text(distinct_characters(room + 1));
+    EXPECT_EQ(over.status, quill::CompileStatus::too_many_glyphs);
+    EXPECT_EQ(over.spins, room / 39);
+    EXPECT_TRUE(over.writes.empty());
+    EXPECT_EQ(over.returned, 0u);
 }
 
 // A mix of every kind of item and command, for tests that compare runs.
