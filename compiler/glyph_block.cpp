@@ -2,6 +2,7 @@
 
 #include "common/far_pointer.h"
 #include "common/glyph_table_layout.h"
+#include "common/work_block.h"
 #include "compiler/embedded_data.h"
 #include "compiler/output_writer.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 // Glyphs go out in chunks of 2,040 (0xFF00 bytes).
 constexpr size_t glyph_chunk = 2040 * glyph_bytes;
+static_assert(glyph_chunk <= work_block_size);
 
 } // namespace
 
