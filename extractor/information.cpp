@@ -170,7 +170,7 @@ ReadFailure load_program_information(ProgramInput& input, ProgramInformation& in
         return ReadFailure::pointer_error;
     size_t code_bytes = 0;
     if (!read_at_position(input, info, info.glyph_codes_at,
-                          info.read_buffer.data() + signature_block_size, 2 * glyph_code_entries,
+                          info.read_buffer.data() + signature_block_size, 2 * max_glyphs,
                           code_bytes))
         return ReadFailure::pointer_error;
     info.glyph_count = code_bytes / 2;
