@@ -1,6 +1,7 @@
-// Layout of a generated program: the MZ header, the viewer image and the places
+// Layout of a generated program: its header, the viewer image and the places
 // in the image that the compiler patches. The viewer's assembly pins the same
-// offsets; the two sides must agree.
+// offsets, and tests/common/program_layout_test.cpp holds every viewer offset
+// here against the labels in the viewer's map file; a new one goes there too.
 #pragma once
 
 #include "common/mz_header.h"
