@@ -3,6 +3,7 @@
 // command's arguments need, whatever sizes the reads return.
 #pragma once
 
+#include "common/work_block.h"
 #include "compiler/compile_io.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 
 namespace quill {
 
-inline constexpr size_t source_chunk_size = 65535;
+inline constexpr size_t source_chunk_size = largest_read;
 // The main loop refills when this many or fewer unread bytes remain.
 inline constexpr size_t guaranteed_look_ahead = 16;
 

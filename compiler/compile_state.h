@@ -2,6 +2,7 @@
 // commands change, and the document place saved while the status block is open.
 #pragma once
 
+#include "common/work_block.h"
 #include "compiler/compile_io.h"
 #include "compiler/compile_source_reader.h"
 #include "compiler/glyph_list.h"
@@ -58,10 +59,9 @@ using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Output is written in chunks once a line end leaves this much in the buffer.
 inline constexpr size_t output_flush_threshold = 0xFE00;
-inline constexpr size_t output_block_size = 0x10000;
 // Room kept in the document buffer: a chunk and the line that passes the
 // threshold fit without the buffer moving.
-inline constexpr size_t document_buffer_size = 2 * output_block_size;
+inline constexpr size_t document_buffer_size = 2 * work_block_size;
 
 struct CompileState {
     const CompileIo* io = nullptr;

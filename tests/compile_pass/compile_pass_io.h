@@ -2,6 +2,7 @@
 // byte vectors (one per write), a viewer image with the template's values.
 #pragma once
 
+#include "common/work_block.h"
 #include "compiler/compile_pass.h"
 
 #include <cstddef>
@@ -33,6 +34,6 @@ struct CompileRun {
 std::vector<uint8_t> template_viewer();
 
 // Compiles `source`, handing out at most `read_size` bytes per read.
-CompileRun compile_text(const std::string& source, size_t read_size = 65535);
+CompileRun compile_text(const std::string& source, size_t read_size = quill::largest_read);
 
 } // namespace quill_test

@@ -3,6 +3,7 @@
 
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
+#include "common/work_block.h"
 
 #include <gtest/gtest.h>
 
@@ -530,11 +531,11 @@ TEST(CompilePass, TinyReadsGiveTheSameResult) {
 }
 
 TEST(CompilePass, ArgumentsAcrossTheEndOfAChunkAreReadWhole) {
-    // Full lines of filler up to just before the end of the first 65,535-byte read.
+    // Full lines of filler up to just before the end of the first read.
     std::string filler;
-    while (filler.size() + 71 < 65535 - 20)
+    while (filler.size() + 71 < quill::largest_read - 20)
         filler += std::string(70, 'f') + "\n";
-    filler += std::string(65535 - 20 - filler.size(), 'g');
+    filler += std::string(quill::largest_read - 20 - filler.size(), 'g');
     std::string name(200, 'n');
     std::string source = filler + "`{" + name + ".gif}`[5e" + std::string(40, '\r') + "Quill]";
     CompileRun run = compile_text(source);

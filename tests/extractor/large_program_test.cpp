@@ -1,6 +1,7 @@
 // Programs of more than 1 MB: their far pointers keep positions modulo 1 MB,
 // and unquill still finds the glyph code list, the picture table and every
 // picture; quillrun refuses them as too large for memory.
+#include "common/mz_header.h"
 #include "extractor/information.h"
 #include "runner/session.h"
 #include "unquill_runner.h"
@@ -159,12 +160,13 @@ TEST(LargeProgram, QuillrunRefusesProgramsTooLargeForMemory) {
     // A program grown past 32 MB, whose page count wraps to what fits in
     // memory, with the header fields the compiler writes for that length.
     std::string wrapped = dir.read("small.exe");
-    const uint64_t total = 0x2000000 + wrapped.size();
-    wrapped[2] = static_cast<char>(total % 512);
-    wrapped[3] = static_cast<char>((total % 512) >> 8);
-    const uint64_t pages = (total / 512 + (total % 512 != 0 ? 1 : 0)) & 0xFFFF;
-    wrapped[4] = static_cast<char>(pages);
-    wrapped[5] = static_cast<char>(pages >> 8);
+    const uint32_t total = static_cast<uint32_t>(0x2000000 + wrapped.size());
+    const uint32_t last_page = mz_last_page_bytes_for(total);
+    wrapped[mz_last_page_bytes] = static_cast<char>(last_page);
+    wrapped[mz_last_page_bytes + 1] = static_cast<char>(last_page >> 8);
+    const uint32_t pages = mz_pages_for(total) & 0xFFFF;
+    wrapped[mz_page_count] = static_cast<char>(pages);
+    wrapped[mz_page_count + 1] = static_cast<char>(pages >> 8);
     dir.write("wrapped.exe", wrapped);
     std::filesystem::resize_file(dir.file("wrapped.exe"), total);
 

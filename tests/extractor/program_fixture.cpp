@@ -1,6 +1,7 @@
 #include "program_fixture.h"
 
 #include "common/far_pointer.h"
+#include "common/mz_header.h"
 #include "common/program_layout.h"
 
 #include <cstring>
@@ -72,9 +73,8 @@ Bytes example_document() {
 
 Bytes build_program(const FixtureProgram& p) {
     Bytes file(image_prefix_size, 0);
-    file[0] = 'M';
-    file[1] = 'Z';
-    put16(file, header_paragraphs, header_size / 16);
+    std::memcpy(file.data(), mz_mark, sizeof mz_mark);
+    put16(file, mz_header_paragraphs, header_size / paragraph_bytes);
     std::memcpy(file.data() + header_signature, program_signature, 4);
     if (p.version == 2)
         file[header_size - 9] = 2;
@@ -112,8 +112,8 @@ Bytes build_program(const FixtureProgram& p) {
     }
     // The MZ image ends here; versions 2 and 3 append their block behind it.
     uint32_t total = static_cast<uint32_t>(file.size());
-    put16(file, header_last_page_bytes, total % 512);
-    put16(file, header_page_count, total / 512 + (total % 512 != 0 ? 1 : 0));
+    put16(file, mz_last_page_bytes, mz_last_page_bytes_for(total));
+    put16(file, mz_page_count, mz_pages_for(total));
     if (p.version <= 3 && p.information) {
         Bytes head(83, 0);
         std::memcpy(head.data() + 4, program_signature, 4);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/glyph_table_layout.h"
 #include "font_files.h"
 
 namespace {
@@ -64,8 +65,9 @@ std::string bdf_glyph(int encoding, const std::string& box, const std::string& b
 }
 
 bool pixel(const std::vector<uint8_t>& table, int code, int column, int row) {
-    size_t index = static_cast<size_t>(((code >> 8) - 0xA1) * 94 + ((code & 0xFF) - 0xA1));
-    uint8_t bits = table.at(32 * index + static_cast<size_t>((column < 8 ? 0 : 16) + row));
+    const size_t index = quill::table_index(code);
+    uint8_t bits =
+        table.at(quill::glyph_bytes * index + static_cast<size_t>((column < 8 ? 0 : 16) + row));
     return (bits & (0x80 >> (column & 7))) != 0;
 }
 
@@ -119,7 +121,7 @@ TEST(GlyphTableTool, PlacesEachBoxAgainstTheAscent) {
               0)
         << read_text(dir.file("errors"));
     std::vector<uint8_t> table = file_bytes(dir.file("table.bin"));
-    ASSERT_EQ(table.size(), 261696u);
+    ASSERT_EQ(table.size(), quill::glyph_table_size);
     for (const Placement& c : cases) {
         int set = 0;
         for (int row = 0; row < 16; ++row)

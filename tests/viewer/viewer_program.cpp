@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/glyph_table_layout.h"
 #include "runner/screen.h"
 
 namespace quill::viewer_test {
@@ -134,14 +135,12 @@ const std::vector<uint8_t>& glyph_table() {
 }
 
 std::vector<uint8_t> glyph_of(uint16_t gb_code) {
-    const int first = gb_code >> 8;
-    const int second = gb_code & 0xFF;
-    if (first < 0xA1 || first > 0xF7 || second < 0xA1 || second > 0xFE) return {};
-    const size_t at = static_cast<size_t>(((first - 0xA1) * 94 + (second - 0xA1)) * 32);
+    if (!has_table_cell(gb_code)) return {};
+    const size_t at = table_index(gb_code) * glyph_bytes;
     const auto& table = glyph_table();
-    if (at + 32 > table.size()) return {};
+    if (at + glyph_bytes > table.size()) return {};
     return std::vector<uint8_t>(table.begin() + static_cast<std::ptrdiff_t>(at),
-                                table.begin() + static_cast<std::ptrdiff_t>(at + 32));
+                                table.begin() + static_cast<std::ptrdiff_t>(at + glyph_bytes));
 }
 
 bool shows_glyph(const run::Session& session, int text_row, int column, int row_height,
