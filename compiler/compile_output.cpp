@@ -3,7 +3,7 @@
 #include "common/document.h"
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
-#include "compiler/source_language.h"
+#include "common/source_language.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,6 @@ namespace quill {
 
 namespace {
 
-constexpr int wrap_column = line_columns - 1; // no character starts here or beyond
 constexpr size_t line_end_size = 2;
 constexpr uint8_t token_code_of[token_kind_count] = {token_colour, token_style_or_key,
                                                      token_key_mask};

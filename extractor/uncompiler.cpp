@@ -1,8 +1,9 @@
 #include "extractor/uncompiler.h"
 
 #include "common/document.h"
+#include "common/source_language.h"
 #include "extractor/block_writer.h"
-#include "extractor/number_forms.h"
+#include "extractor/picture_name_form.h"
 
 #include <algorithm>
 #include <array>
@@ -20,17 +21,23 @@ namespace quill {
 
 namespace {
 
-constexpr uint8_t command_char = 0x60;
-constexpr uint8_t end_of_text = 0x1A;
+// Font characters that stand for themselves (the command character is
+// written as its own command).
 constexpr uint8_t first_plain_char = 0x1E;
 constexpr uint8_t last_plain_char = 0x7E;
 
-// GB2312 codes of the box-drawing font characters 0x7F..0x88 (0x87 only in pairs).
-constexpr uint16_t box_codes[] = {0xA9B0, 0xA9B4, 0xA9B8, 0xA9BC, 0xA9C0,
-                                  0xA9C8, 0xA9D0, 0xA9D8, 0xA9A4, 0xA9A6};
-// Key names by key-mask bit, bit 0 first.
-constexpr char key_names[] = "uppuhodnpden";
-constexpr int named_key_bits = 6;
+// GB2312 codes written for the box-drawing pieces 0x7F..0x88; the crossing is
+// written as a font character.
+constexpr auto box_codes = [] {
+    std::array<uint16_t, box_vertical - box_top_left + 1> codes{};
+    for (size_t i = 0; i < codes.size(); ++i)
+        codes[i] = box_code_of(static_cast<uint8_t>(box_top_left + i));
+    return codes;
+}();
+static_assert(std::find(box_codes.begin(), box_codes.end(), 0) == box_codes.end());
+// Two horizontal pieces are the one code that gives them.
+constexpr uint16_t horizontal_pair_code = box_code_of(box_horizontal);
+static_assert(box_piece_of(horizontal_pair_code).count == 2);
 
 struct TextOut {
     uint8_t* at;
@@ -40,25 +47,23 @@ struct TextOut {
         put(static_cast<uint8_t>(code >> 8));
         put(static_cast<uint8_t>(code));
     }
-    void command(char letter) {
-        put(command_char);
-        put(static_cast<uint8_t>(letter));
+    void command(uint8_t letter) { size += write_command(at + size, letter); }
+    void hex_command(uint8_t letter, uint8_t value) {
+        size += write_hex_command(at + size, letter, value);
     }
-    void two(void (*form)(char*, uint8_t), uint8_t value) {
-        char digits[2];
-        form(digits, value);
-        put(static_cast<uint8_t>(digits[0]));
-        put(static_cast<uint8_t>(digits[1]));
+    void decimal_command(uint8_t letter, uint8_t value) {
+        size += write_decimal_command(at + size, letter, value);
+    }
+    void key_command(uint8_t letter, uint8_t key) {
+        size += write_key_command(at + size, letter, key);
     }
 };
 
 void font_char_as_command(TextOut& out, const UncompileState& s, uint8_t code) {
-    if (s.save_commands) {
-        out.command('x');
-        out.two(put_hex2, code);
-    } else {
+    if (s.save_commands)
+        out.hex_command(letter_font_character, code);
+    else
         out.put(' ');
-    }
 }
 
 void glyph_reference(TextOut& out, const UncompileState& s, uint8_t first, uint8_t second) {
@@ -76,15 +81,14 @@ void glyph_reference(TextOut& out, const UncompileState& s, uint8_t first, uint8
 void style_token(TextOut& out, UncompileState& s, uint8_t style) {
     uint8_t changed = static_cast<uint8_t>(style ^ s.current_style);
     s.current_style = style;
-    if (changed & style_underline) out.command('_');
-    if (changed & style_overline) out.command('-');
+    if (changed & style_underline) out.command(letter_underline_sign);
+    if (changed & style_overline) out.command(letter_overline_sign);
 }
 
 void colour_token(TextOut& out, UncompileState& s, uint8_t value) {
     uint8_t colour = static_cast<uint8_t>(value ^ s.colour_mask);
     if (colour == s.current_colour) return;
-    out.command('c');
-    out.two(put_hex2, colour);
+    out.hex_command(letter_colour, colour);
     s.current_colour = colour;
 }
 
@@ -92,12 +96,13 @@ void key_mask_token(TextOut& out, UncompileState& s, uint8_t mask) {
     uint8_t changed = static_cast<uint8_t>(mask ^ s.enabled_keys);
     if (changed == 0) return;
     s.enabled_keys = mask;
-    for (int bit = 0; bit < named_key_bits; ++bit) {
+    // The movement keys one by one; a change of F1 alone writes nothing.
+    for (int bit = 0; bit < movement_key_count; ++bit) {
         uint8_t b = static_cast<uint8_t>(1u << bit);
         if (!(changed & b)) continue;
-        out.command(mask & b ? 'e' : 'd');
-        out.put(static_cast<uint8_t>(key_names[2 * bit]));
-        out.put(static_cast<uint8_t>(key_names[2 * bit + 1]));
+        out.command(mask & b ? letter_enable_keys : letter_disable_keys);
+        out.put(key_names[bit].first);
+        out.put(key_names[bit].second);
     }
 }
 
@@ -105,25 +110,22 @@ void picture_token(TextOut& out, UncompileState& s, uint8_t number) {
     char digits[2];
     put_picture_number(digits, number);
     if (number > s.highest_picture) {
-        out.command('{');
-        out.put('q');
-        out.put('z');
+        out.command(letter_picture_name);
+        for (const char* c = picture_name_prefix; *c != 0; ++c)
+            out.put(static_cast<uint8_t>(*c));
         out.put(static_cast<uint8_t>(digits[0]));
         out.put(static_cast<uint8_t>(digits[1]));
-        out.put('}');
+        out.put(picture_name_close);
         s.highest_picture = number;
     } else {
-        out.command('<');
+        out.command(letter_picture_again);
         out.put(static_cast<uint8_t>(digits[0]));
         out.put(static_cast<uint8_t>(digits[1]));
     }
 }
 
 void link_token(TextOut& out, const UncompileState& s, uint8_t number, uint8_t highlight) {
-    out.command('\\');
-    out.two(put_decimal2, number);
-    uint8_t exchanged = static_cast<uint8_t>(highlight << 4 | highlight >> 4);
-    if (exchanged != s.current_colour) out.two(put_hex2, highlight);
+    out.size += write_link_command(out.at + out.size, number, highlight, s.current_colour);
 }
 
 // Tokens with /e; `item` holds the code and the operand (and for a link the
@@ -136,13 +138,10 @@ void link_token(TextOut& out, const UncompileState& s, uint8_t number, uint8_t h
     case token_style_or_key:
         if (v < 0x20)
             style_token(out, s, v);
-        else if (v < topic_anchor_bit) {
-            out.command('k');
-            out.put(v);
-        } else {
-            out.command('t');
-            out.put(static_cast<uint8_t>(v & 0x7F));
-        }
+        else if (v < topic_anchor_bit)
+            out.key_command(letter_hot_key, v);
+        else
+            out.key_command(letter_topic, static_cast<uint8_t>(v & ~topic_anchor_bit));
         break;
     case token_colour:
         colour_token(out, s, v);
@@ -157,12 +156,10 @@ void link_token(TextOut& out, const UncompileState& s, uint8_t number, uint8_t h
         link_token(out, s, v, item[3]);
         break;
     case token_link_anchor:
-        out.command('#');
-        out.two(put_decimal2, v);
+        out.decimal_command(letter_link_anchor, v);
         break;
     case token_skip:
-        out.command('s');
-        out.two(put_decimal2, v);
+        out.decimal_command(letter_skip, v);
         break;
     default:
         break; // codes that are never written have no text
@@ -192,7 +189,7 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
             return 2;
         }
         if (is_end_token(b, item[1])) return 0;
-        size_t length = b == token_link ? 4 : 2;
+        size_t length = b == token_link ? link_item_size : token_size;
         if (available < length) return 0;
         if (s.save_commands) token_as_command(out, s, item);
         out_size = out.size;
@@ -201,11 +198,13 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
 
     size_t consumed = 1;
     if (b >= first_plain_char && b <= last_plain_char) {
-        out.put(b);
-        if (b == command_char) out.put(b);
+        if (b == command_character)
+            out.command(command_character);
+        else
+            out.put(b);
     } else if (b == box_horizontal) {
         if (available >= 2 && item[1] == box_horizontal) {
-            out.put_code(box_codes[box_horizontal - box_top_left]);
+            out.put_code(horizontal_pair_code);
             consumed = 2;
         } else {
             font_char_as_command(out, s, b);
@@ -275,7 +274,7 @@ size_t self_text_prefix(const uint8_t* at) {
     const __m128i in_range = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(first_plain_char - 1)),
                                            _mm_cmplt_epi8(x, _mm_set1_epi8(last_plain_char + 1)));
     const __m128i self = _mm_andnot_si128(
-        _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_char))), in_range);
+        _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))), in_range);
     auto mask = static_cast<uint32_t>(_mm_movemask_epi8(self));
     return static_cast<size_t>(std::countr_zero(~mask));
 }
@@ -285,7 +284,7 @@ constexpr size_t scan_width = 8;
 size_t self_text_prefix(const uint8_t* at) {
     size_t count = 0;
     while (count < scan_width && at[count] >= first_plain_char && at[count] <= last_plain_char &&
-           at[count] != command_char)
+           at[count] != command_character)
         ++count;
     return count;
 }
@@ -374,9 +373,8 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 break;
             case ItemAction::horizontal:
                 if (p[1] == box_horizontal) {
-                    uint16_t code = box_codes[box_horizontal - box_top_left];
-                    o[0] = static_cast<uint8_t>(code >> 8);
-                    o[1] = static_cast<uint8_t>(code);
+                    o[0] = static_cast<uint8_t>(horizontal_pair_code >> 8);
+                    o[1] = static_cast<uint8_t>(horizontal_pair_code);
                     o += 2;
                     p += 2;
                 } else {
@@ -392,7 +390,7 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     token_as_command(out, s, p);
                     o += out.size;
                 }
-                p += b == token_link ? 4 : 2;
+                p += b == token_link ? link_item_size : token_size;
                 break;
             }
         }
@@ -491,7 +489,7 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
         window.start += consumed;
         window.count -= consumed;
     }
-    output.bytes[output.filled++] = end_of_text;
+    output.bytes[output.filled++] = text_end_byte;
     if (!put_block(out, state, line_ends) || !earlier_blocks_written(out))
         return UncompileFailure::write_error;
     return UncompileFailure::none;
