@@ -4,6 +4,7 @@
 #include "compiler/compile_commands.h"
 #include "compiler/compile_output.h"
 #include "compiler/compile_state.h"
+#include "compiler/text_run.h"
 
 namespace quill {
 
