@@ -161,10 +161,9 @@ CommandResult skip_command(CompileState& s) {
     int wanted;
     if (!decimal_at(s, 1, wanted)) return refuse(s);
     skip(s.source, 3);
-    auto width_here = [&] {
-        return s.column >= wrap_column ? 0 : std::min(wanted, wrap_column - s.column);
-    };
-    if (width_here() > 0) make_room(s, 2);
+    // Making room may close the status block and return to another column.
+    auto width_here = [&] { return std::min(wanted, columns_before_wrap(s.column)); };
+    if (width_here() > 0) make_room(s, token_size);
     int width = width_here();
     if (width > 0) {
         append_token(s, token_skip, static_cast<uint8_t>(width));
