@@ -11,7 +11,7 @@ namespace quill {
 
 namespace {
 
-constexpr size_t line_end_size = 2;
+constexpr size_t line_end_size = token_size;
 constexpr uint8_t token_code_of[token_kind_count] = {token_colour, token_style_or_key,
                                                      token_key_mask};
 
@@ -29,7 +29,8 @@ void write_pending(CompileState& s, TokenKind kind, uint8_t value) {
 
 size_t line_start_bytes_missing(const CompileState& s) {
     if (s.column != 0) return 0;
-    return (s.pending[colour_kind].set ? 0 : 2) + (s.pending[style_kind].set ? 0 : 2);
+    return (s.pending[colour_kind].set ? 0 : token_size) +
+           (s.pending[style_kind].set ? 0 : token_size);
 }
 
 void spin(CompileState& s) {
@@ -180,7 +181,7 @@ void place_byte(CompileState& s, uint8_t b) {
 void new_line(CompileState& s) {
     ByteBuffer& out = s.document;
     const size_t at = out.size();
-    constexpr size_t line_end_and_starts = line_end_size + 4;
+    constexpr size_t line_end_and_starts = line_end_size + 2 * token_size;
     if (s.in_status_block || s.in_title_line || !s.line_anchors.empty() ||
         at + line_end_size >= output_flush_threshold || at + line_end_and_starts > out.capacity()) {
         end_line(s);
@@ -228,7 +229,7 @@ bool overwrites_pending(const CompileState& s, TokenKind kind) {
 } // namespace
 
 void make_room_for_token(CompileState& s, TokenKind kind) {
-    if (!overwrites_pending(s, kind)) make_room(s, 2);
+    if (!overwrites_pending(s, kind)) make_room(s, token_size);
 }
 
 void put_token(CompileState& s, TokenKind kind, uint8_t value) {
@@ -245,12 +246,12 @@ void put_token(CompileState& s, TokenKind kind, uint8_t value) {
 }
 
 void append_token(CompileState& s, uint8_t code, uint8_t operand) {
-    make_room(s, 2);
+    make_room(s, token_size);
     append_pair(target(s), code, operand);
 }
 
 void insert_at_line_start(CompileState& s, uint8_t code, uint8_t operand) {
-    make_room(s, 2);
+    make_room(s, token_size);
     if (!s.in_status_block) {
         append_pair(s.line_anchors, code, operand);
         return;
@@ -274,7 +275,7 @@ void open_link(CompileState& s, uint8_t own_colour, uint8_t highlight) {
 }
 
 void close_link(CompileState& s) {
-    make_room(s, 2);
+    make_room(s, token_size);
     // Making room may have closed the status block whose link this was.
     if (!s.link_open) return;
     s.link_open = false;
