@@ -1,9 +1,10 @@
 #include "compiler/compile_pass.h"
 
+#include "common/source_language.h"
 #include "compiler/compile_commands.h"
 #include "compiler/compile_output.h"
 #include "compiler/compile_state.h"
-#include "compiler/source_language.h"
+#include "compiler/text_run.h"
 
 namespace quill {
 

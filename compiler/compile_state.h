@@ -30,6 +30,11 @@ struct PendingToken {
     size_t at = no_place;
 };
 
+inline void clear_pending(PendingToken (&pending)[token_kind_count]) {
+    for (PendingToken& p : pending)
+        p = PendingToken{};
+}
+
 // What the document had when the status block opened.
 struct DocumentPlace {
     int column = 0;

@@ -2,8 +2,8 @@
 
 #include "common/dos_name.h"
 #include "common/little_endian.h"
-#include "extractor/number_forms.h"
 #include "extractor/output_block.h"
+#include "extractor/picture_name_form.h"
 
 #include <cstring>
 
@@ -35,7 +35,7 @@ uint8_t map_byte(uint8_t b) {
 std::string picture_file_name(const std::string& text_file, unsigned k) {
     char digits[2];
     put_picture_number(digits, k);
-    return directory_of(text_file) + "qz" + digits[0] + digits[1] + ".bmp";
+    return directory_of(text_file) + picture_name_prefix + digits[0] + digits[1] + ".bmp";
 }
 
 PictureGeometry picture_geometry(uint32_t width, uint32_t height) {

@@ -3,6 +3,7 @@
 // the same document for texts without commands.
 #include "compile_pass_io.h"
 
+#include "common/document.h"
 #include "common/work_block.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) 
     Bytes out = line_start;
     int column = 0;
     auto place = [&](std::initializer_list<uint8_t> bytes, int width) {
-        if (column >= 79) {
+        if (column >= quill::wrap_column) {
             out.insert(out.end(), {0x0A, 0x09});
             out.insert(out.end(), line_start.begin(), line_start.end());
             column = 0;
