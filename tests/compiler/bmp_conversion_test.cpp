@@ -1,5 +1,7 @@
 #include "compiler/bmp_conversion.h"
 
+#include "common/bmp_format.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -58,7 +60,7 @@ TEST(BmpConversion, ColourIndexesSwapRedAndBlue) {
     const uint8_t expected[16] = {0x0, 0x4, 0x2, 0x6, 0x1, 0x5, 0x3, 0x7,
                                   0x8, 0xC, 0xA, 0xE, 0x9, 0xD, 0xB, 0xF};
     for (uint8_t i = 0; i < 16; ++i)
-        EXPECT_EQ(quill::ega_colour_of(i), expected[i]) << int(i);
+        EXPECT_EQ(quill::adapter_colour_of(i), expected[i]) << int(i);
 }
 
 TEST(BmpConversion, OddWidthRowsDropTheSourceFill) {
