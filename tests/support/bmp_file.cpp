@@ -11,6 +11,11 @@ std::string bmp_file(uint32_t width, uint32_t height, std::string_view rows) {
     return file.append(rows);
 }
 
+std::string bmp_rows(uint32_t width, uint32_t height, uint8_t byte) {
+    return std::string(static_cast<size_t>(picture_geometry(width, height).image_size()),
+                       static_cast<char>(byte));
+}
+
 std::string bmp_rows(uint32_t width, uint32_t height,
                      const std::function<uint8_t(uint32_t x, uint32_t row)>& index) {
     const PictureGeometry g = picture_geometry(width, height);

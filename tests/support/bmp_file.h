@@ -14,6 +14,9 @@ namespace quill::test_support {
 // picture_geometry(width, height).image_size() bytes of them, fill included.
 std::string bmp_file(uint32_t width, uint32_t height, std::string_view rows);
 
+// Pixel rows for bmp_file whose every byte, fill included, is `byte`.
+std::string bmp_rows(uint32_t width, uint32_t height, uint8_t byte);
+
 // Pixel rows for bmp_file: `index(x, row)` is the palette index of the pixel at
 // column x of the row'th row in the file; the fill bytes are 0.
 std::string bmp_rows(uint32_t width, uint32_t height,
