@@ -29,4 +29,11 @@ std::string bmp_rows(uint32_t width, uint32_t height,
     return rows;
 }
 
+std::string bmp_picture(uint32_t width, uint32_t height,
+                        const std::function<uint8_t(uint32_t x, uint32_t y)>& index) {
+    return bmp_file(width, height, bmp_rows(width, height, [&](uint32_t x, uint32_t row) {
+                        return index(x, height - 1 - row);
+                    }));
+}
+
 } // namespace quill::test_support

@@ -22,4 +22,9 @@ std::string bmp_rows(uint32_t width, uint32_t height, uint8_t byte);
 std::string bmp_rows(uint32_t width, uint32_t height,
                      const std::function<uint8_t(uint32_t x, uint32_t row)>& index);
 
+// A whole BMP file: `index(x, y)` is the palette index of the pixel at column
+// x and row y, row 0 being the top row of the picture.
+std::string bmp_picture(uint32_t width, uint32_t height,
+                        const std::function<uint8_t(uint32_t x, uint32_t y)>& index);
+
 } // namespace quill::test_support
