@@ -104,8 +104,7 @@ std::vector<uint8_t> mz_file(uint16_t pages, uint16_t last_page, uint16_t reloca
 class RefusedFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RefusedFile, GivesTheFileNameAndTheProblem) {
-    const auto dir = scratch_dir();
-    const std::string path = (dir / GetParam().name).string();
+    const std::string path = scratch().file(GetParam().name);
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(GetParam().bytes.data()),
