@@ -18,9 +18,8 @@ using namespace quill::test;
 // A BMP whose pixel rows (file order) are all `fill`, with the bits per pixel
 // and the compression as given.
 Bytes make_bmp(uint32_t width, uint32_t height, uint16_t bits, uint32_t compression, uint8_t fill) {
-    const auto image = static_cast<size_t>(quill::picture_geometry(width, height).image_size());
-    const std::string file =
-        quill::test_support::bmp_file(width, height, std::string(image, static_cast<char>(fill)));
+    const std::string file = quill::test_support::bmp_file(
+        width, height, quill::test_support::bmp_rows(width, height, fill));
     Bytes b(file.begin(), file.end());
     quill::write_le16(b.data() + quill::bmp_bits_field, bits);
     quill::write_le32(b.data() + quill::bmp_compression_field, compression);
