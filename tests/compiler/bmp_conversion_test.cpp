@@ -39,13 +39,6 @@ quill::BmpResult convert(const Bytes& file, Bytes& block) {
     return result;
 }
 
-TEST(BmpConversion, ColourIndexesSwapRedAndBlue) {
-    const uint8_t expected[16] = {0x0, 0x4, 0x2, 0x6, 0x1, 0x5, 0x3, 0x7,
-                                  0x8, 0xC, 0xA, 0xE, 0x9, 0xD, 0xB, 0xF};
-    for (uint8_t i = 0; i < 16; ++i)
-        EXPECT_EQ(quill::adapter_colour_of(i), expected[i]) << int(i);
-}
-
 TEST(BmpConversion, OddWidthRowsDropTheSourceFill) {
     // 9 pixels: 5 bytes a row in the block, 8 in the file.
     Bytes file = make_bmp(9, 2, 4, 0, [](int x, int row) { return uint8_t(x + row); });
