@@ -1,9 +1,11 @@
 // Programs of more than 1 MB: their far pointers keep positions modulo 1 MB,
 // and unquill still finds the glyph code list, the picture table and every
 // picture; quillrun refuses them as too large for memory.
+#include "common/bmp_format.h"
 #include "common/mz_header.h"
 #include "extractor/information.h"
 #include "runner/session.h"
+#include "tests/support/bmp_file.h"
 #include "unquill_runner.h"
 
 #include <gtest/gtest.h>
@@ -48,23 +50,13 @@ TEST(LargestCongruentBelow, FindsTheLastPositionOfTheResidueUnderTheLimit) {
 }
 
 // A 16-colour BMP whose pixels follow a pattern.
-std::string pattern_bmp(int width, int height, int step) {
-    auto u32 = [](size_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    size_t stride = ((width + 1) / 2 + 3) / 4 * 4;
+std::string pattern_bmp(uint32_t width, uint32_t height, uint32_t step) {
+    const PictureGeometry g = picture_geometry(width, height);
     std::string pixels;
-    for (int y = 0; y < height; ++y)
-        for (size_t x = 0; x < stride; ++x)
-            pixels += static_cast<char>((x * 7 + static_cast<size_t>(y * step)) & 0xFF);
-    std::string h = "BM" + u32(118 + pixels.size()) + u32(0) + u32(118) + u32(40) + u32(width) +
-                    u32(height) + std::string("\x01\x00\x04\x00", 4) + u32(0) + u32(pixels.size()) +
-                    u32(0) + u32(0) + u32(16) + u32(0);
-    for (int i = 0; i < 16; ++i) // the standard 16-colour palette
-        h += std::string{static_cast<char>(i & 1 ? 0x80 : 0), static_cast<char>(i & 2 ? 0x80 : 0),
-                         static_cast<char>(i & 4 ? 0x80 : 0), 0};
-    return h + pixels;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < g.row_bytes + g.fill; ++x)
+            pixels += static_cast<char>((x * 7 + y * step) & 0xFF);
+    return test_support::bmp_file(width, height, pixels);
 }
 
 // A source text exactly as unquill /e writes it back: GB2312 and ASCII lines

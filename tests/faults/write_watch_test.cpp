@@ -1,5 +1,6 @@
 // The write watch counts exactly the writes that leave every allowed range,
 // a write that straddles a range's end included.
+#include "common/little_endian.h"
 #include "common/mz_header.h"
 #include "fault_run.h"
 #include "runner/session.h"
@@ -25,8 +26,7 @@ std::string program_with(const std::vector<uint8_t>& body) {
     const uint32_t size = static_cast<uint32_t>(0x20 + code.size());
     std::vector<uint8_t> header(0x20, 0);
     auto word = [&](size_t at, size_t value) {
-        header[at] = static_cast<uint8_t>(value & 0xFF);
-        header[at + 1] = static_cast<uint8_t>(value >> 8);
+        write_le16(header.data() + at, static_cast<uint32_t>(value));
     };
     header[0] = mz_mark[0];
     header[1] = mz_mark[1];
@@ -67,7 +67,7 @@ TEST(WriteWatch, CountsWritesOutsideTheAllowedRanges) {
         {"a word that straddles its end", word_write(0x20F), 1, 0x20F},
         {"a word in the second range", word_write(0x300), 0, 0},
     };
-    WorkDirectory dir;
+    TempDirectory dir;
     for (const Case& c : cases) {
         dir.write("watch.exe", program_with(c.body));
         run::SessionPtr session = run::make_session(run::Machine::vga);
