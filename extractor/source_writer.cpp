@@ -13,6 +13,7 @@ namespace {
 
 // Bounds on what one call writes, so that it fits in longest_item_text.
 constexpr size_t glyphs_per_call = 128;
+constexpr size_t glyphs_per_block = 32;
 constexpr unsigned links_per_block = 30;
 constexpr unsigned pictures_per_block = 40;
 constexpr size_t anchors_per_call = 256;
@@ -74,6 +75,24 @@ bool clear_by_empty_block(UncompileState& s, TextOut& out) {
 bool list_glyphs_before(UncompileState& s, TextOut& out, size_t index) {
     size_t limit = std::min(index, s.glyph_count);
     size_t listed = 0;
+    if (blocks_allowed(s)) {
+        // While status blocks may be written, a hidden one lists them: the
+        // label cannot always be given back its template bytes.
+        while (s.glyphs_entered < limit) {
+            if (listed >= glyphs_per_call) return false;
+            out.command(letter_status_block);
+            for (size_t n = 0; n < glyphs_per_block && s.glyphs_entered < limit; ++n, ++listed) {
+                uint16_t code = listed_code(s, s.glyphs_entered++);
+                if (s.model.box_conversion && box_piece_of(code).count > 0) {
+                    out.command(letter_box_conversion);
+                    s.model.box_conversion = false;
+                }
+                out.put_code(code);
+            }
+            out.command(letter_status_block);
+        }
+        return true;
+    }
     while (s.glyphs_entered < limit) {
         if (listed >= glyphs_per_call) return false;
         out.command(letter_status_label);
@@ -359,6 +378,17 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
         colour_token(out, s, item[1]);
         return token_size;
     }
+    // A tab at a line start writes the line-start tokens again, then its spaces.
+    bool tab = m.column_zero && !m.line_start_style && available >= 2 * token_size + tab_spaces &&
+               colour == s.current_colour && item[2] == token_style_or_key &&
+               item[3] == s.current_style &&
+               std::all_of(item + 2 * token_size, item + 2 * token_size + tab_spaces,
+                           [](uint8_t b) { return b == ' '; });
+    if (tab && (m.link_open || m.colour_pending)) {
+        out.put(tab_byte);
+        characters_placed(m);
+        return 2 * token_size + tab_spaces;
+    }
     if (m.link_open) {
         // The token that ends the link.
         if (colour == s.current_colour) {
@@ -384,17 +414,7 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
                        : 0;
     }
     if (m.colour_pending && m.column_zero && !m.line_start_style) {
-        // The line-start tokens once more: a tab at the line start (with its
-        // spaces), or an empty status block.
-        bool tab = available >= 2 * token_size + tab_spaces && colour == s.current_colour &&
-                   item[2] == token_style_or_key && item[3] == s.current_style &&
-                   std::all_of(item + 2 * token_size, item + 2 * token_size + tab_spaces,
-                               [](uint8_t b) { return b == ' '; });
-        if (tab) {
-            out.put(tab_byte);
-            characters_placed(m);
-            return 2 * token_size + tab_spaces;
-        }
+        // The line-start tokens once more, not of a tab: an empty status block.
         if (clear_by_empty_block(s, out)) return colour_item(s, out, item, available);
     } else if (m.colour_pending) {
         clear_by_empty_block(s, out);
