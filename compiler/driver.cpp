@@ -14,6 +14,7 @@
 #include "compiler/output_writer.h"
 #include "compiler/picture_step.h"
 #include "compiler/program_header.h"
+#include "compiler/source_input.h"
 #include "compiler/user_help.h"
 
 #include <cstring>
@@ -28,13 +29,11 @@ const char* const spinner_texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
 struct PassContext {
     RunState* state;
     Spinner spinner;
+    SourceInput input;
 };
 
 size_t read_source(void* context, uint8_t* buffer, size_t size) {
-    RunState& s = *static_cast<PassContext*>(context)->state;
-    int64_t got = read_file(s.source, buffer, size);
-    if (got < 0) fail_and_exit(s, s.text_file + " read error.");
-    return static_cast<size_t>(got);
+    return read_source_input(static_cast<PassContext*>(context)->input, buffer, size);
 }
 
 void write_output(void* context, const uint8_t* bytes, size_t size) {
@@ -87,7 +86,8 @@ void open_files(RunState& s) {
 }
 
 void compile_document(RunState& s) {
-    PassContext context{&s, Spinner{spinner_texts, 0}};
+    PassContext context{&s, Spinner{spinner_texts, 0}, {}};
+    start_source_input(context.input, s);
     CompileIo io;
     io.context = &context;
     io.read_source = read_source;
@@ -95,6 +95,7 @@ void compile_document(RunState& s) {
     io.spin_steps = pass_spin_steps;
     io.fail_on_source = fail_on_source;
     compile_source(io, s.glyphs, s.pictures, s.viewer);
+    print_source_warnings(context.input);
 }
 
 } // namespace

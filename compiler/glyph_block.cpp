@@ -17,13 +17,19 @@ constexpr size_t glyph_chunk = 0xFF00;
 
 } // namespace
 
-void copy_glyph(uint16_t code, uint8_t* to) {
+bool has_font_glyph(uint16_t code) {
     int row = (code >> 8) - first_row;
     int column = (code & 0xFF) - first_column;
-    if (row < 0 || row >= font_rows || column < 0 || column >= font_columns) {
+    return row >= 0 && row < font_rows && column >= 0 && column < font_columns;
+}
+
+void copy_glyph(uint16_t code, uint8_t* to) {
+    if (!has_font_glyph(code)) {
         std::memset(to, 0, glyph_bytes);
         return;
     }
+    int row = (code >> 8) - first_row;
+    int column = (code & 0xFF) - first_column;
     size_t font_index = static_cast<size_t>(row * font_columns + column);
     std::memcpy(to, glyph_table() + glyph_bytes * font_index, glyph_bytes);
 }

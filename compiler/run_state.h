@@ -20,6 +20,7 @@ struct Options {
     bool print = false;            // /p
     bool run_after = false;        // /r
     bool self_export = false;      // /s
+    bool utf8 = false;             // /u: the text (and a UTF-8 UserHelp.Ini) is UTF-8
 };
 
 struct RunState {
