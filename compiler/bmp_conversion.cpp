@@ -1,6 +1,7 @@
 #include "compiler/bmp_conversion.h"
 
 #include "common/little_endian.h"
+#include "common/standard_colours.h"
 
 namespace quill {
 
@@ -12,6 +13,9 @@ constexpr size_t field_height = 0x16;
 constexpr size_t field_bits = 0x1C;
 constexpr size_t field_compression = 0x1E;
 constexpr size_t header_end = 0x22;
+constexpr size_t field_header_size = 0x0E;
+constexpr size_t field_colours_used = 0x2E;
+constexpr size_t file_header_size = 14;
 
 int32_t long_at(const uint8_t* at) {
     return static_cast<int32_t>(read_le32(at));
@@ -20,7 +24,27 @@ int32_t long_at(const uint8_t* at) {
 } // namespace
 
 uint8_t ega_colour_of(uint8_t index) {
-    return static_cast<uint8_t>((index & 0x0A) | (index & 1) << 2 | (index & 4) >> 2);
+    return adapter_colour_of_index[index & 0x0F];
+}
+
+void colours_of_palette(const uint8_t* file, size_t size, uint8_t colours[16]) {
+    for (uint8_t i = 0; i < 16; ++i)
+        colours[i] = ega_colour_of(i);
+    if (size < field_colours_used + 4) return;
+    uint32_t header = read_le32(file + field_header_size);
+    uint32_t used = read_le32(file + field_colours_used);
+    if (used == 0 || used > 16) used = 16;
+    // A palette that was not read, or a header of another form, keeps the standard order.
+    if (header < 40 || header > 0xFFFF || file_header_size + header + 4 * used > size) return;
+    const uint8_t* entry = file + file_header_size + header;
+    // A palette of zeros is one that its writer left out: all black would
+    // hide the picture.
+    bool all_zero = true;
+    for (uint32_t i = 0; i < 4 * used; ++i)
+        all_zero = all_zero && entry[i] == 0;
+    if (all_zero) return;
+    for (uint32_t i = 0; i < used; ++i, entry += 4)
+        colours[i] = nearest_standard_colour(entry[2], entry[1], entry[0]);
 }
 
 BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& block_size) {
@@ -34,10 +58,11 @@ BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& 
     int32_t height = long_at(file + field_height);
     if (width <= 0 || width > 0xFFFF || height <= 0 || height > 0xFFFF) return BmpResult::invalid;
 
+    uint8_t colours[16];
+    colours_of_palette(file, size, colours);
     uint8_t table[256];
     for (int b = 0; b < 256; ++b)
-        table[b] = static_cast<uint8_t>(ega_colour_of(static_cast<uint8_t>(b >> 4)) << 4 |
-                                        ega_colour_of(static_cast<uint8_t>(b & 0x0F)));
+        table[b] = static_cast<uint8_t>(colours[b >> 4] << 4 | colours[b & 0x0F]);
 
     size_t row_bytes = (static_cast<size_t>(width) + 1) / 2;
     size_t source_row = (row_bytes + 3) / 4 * 4;

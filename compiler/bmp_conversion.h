@@ -10,7 +10,7 @@ namespace quill {
 // Pixel rows run in chunks of the work block; a block never exceeds this size.
 inline constexpr size_t picture_block_limit = 0xFFF0;
 
-enum class BmpResult { ok, invalid, compressed, not_16_colours };
+enum class BmpResult { ok, invalid, compressed, not_16_colours, invalid_png };
 
 // Converts the file's bytes (as far as they were read) into `block`, which must
 // hold picture_block_limit bytes; sets `block_size`. Rows that would pass the
@@ -19,5 +19,11 @@ BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& 
 
 // The colour number of a Windows palette index: bits 0 and 2 change places.
 uint8_t ega_colour_of(uint8_t index);
+
+// The colour number of each of the 16 pixel values: the nearest standard
+// colour of the file's palette entry (the standard palette gives the standard
+// order back); values without an entry, and files whose palette was not read
+// or holds only zeros, keep the standard order.
+void colours_of_palette(const uint8_t* file, size_t size, uint8_t colours[16]);
 
 } // namespace quill

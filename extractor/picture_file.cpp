@@ -2,6 +2,7 @@
 
 #include "common/dos_name.h"
 #include "common/little_endian.h"
+#include "common/standard_colours.h"
 #include "extractor/number_forms.h"
 #include "extractor/output_block.h"
 
@@ -13,21 +14,9 @@ namespace {
 
 constexpr size_t picture_head_size = 4;
 
-// Exchanges bits 0 and 2 of a colour number: the viewer's EGA order and the
-// Windows palette order differ in red and blue. The table is its own inverse.
-constexpr uint8_t colour_map[16] = {0x00, 0x04, 0x02, 0x06, 0x01, 0x05, 0x03, 0x07,
-                                    0x08, 0x0C, 0x0A, 0x0E, 0x09, 0x0D, 0x0B, 0x0F};
-
-// Blue, green, red of the standard 16-colour palette.
-constexpr uint8_t palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0xC0, 0xC0, 0xC0},
-    {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
-};
-
 uint8_t map_byte(uint8_t b) {
-    return static_cast<uint8_t>(colour_map[b >> 4] << 4 | colour_map[b & 0x0F]);
+    return static_cast<uint8_t>(adapter_colour_of_index[b >> 4] << 4 |
+                                adapter_colour_of_index[b & 0x0F]);
 }
 
 } // namespace
@@ -61,7 +50,7 @@ void fill_bmp_header(uint8_t* header, const PictureGeometry& g) {
     write_le16(header + 28, 4);
     write_le32(header + 34, image);
     for (int i = 0; i < 16; ++i)
-        std::memcpy(header + 54 + 4 * i, palette[i], 3);
+        std::memcpy(header + 54 + 4 * i, standard_palette[i], 3);
 }
 
 void convert_rows(const uint8_t* rows, const PictureGeometry& g, uint8_t* out) {

@@ -1,6 +1,10 @@
 #include "compiler/bmp_conversion.h"
 
+#include "common/standard_colours.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <random>
 #include <vector>
@@ -33,6 +37,10 @@ Bytes make_bmp(int32_t width, int32_t height, int bits, int compression,
     b[26] = 1;
     b[28] = static_cast<uint8_t>(bits);
     put32(b, 30, static_cast<uint32_t>(compression));
+    // A 16-colour file holds the standard palette, as paint programs write it.
+    if (bits == 4)
+        for (size_t i = 0; i < 16; ++i)
+            std::memcpy(&b[54 + 4 * i], quill::standard_palette[i], 3);
     if (bits == 4) {
         for (int row = 0; row < rows; ++row)
             for (int x = 0; x < width; ++x) {
