@@ -14,6 +14,7 @@
 #include "compiler/output_writer.h"
 #include "compiler/picture_step.h"
 #include "compiler/program_header.h"
+#include "compiler/program_size.h"
 #include "compiler/source_input.h"
 #include "compiler/user_help.h"
 
@@ -100,10 +101,11 @@ void compile_document(RunState& s) {
 
 } // namespace
 
-void run_compiler(int argc, char** argv) {
+void run_compiler(int argc, char** argv, bool keep_within_reach) {
     // Two 64 KB work blocks live in the run state; keep it off the stack.
     static auto state = std::make_unique<RunState>();
     RunState& s = *state;
+    s.keep_within_reach = keep_within_reach;
     s.own_path = own_program_path();
     lower_case_dos(s.own_path);
     std::memcpy(s.viewer, viewer_image_template(), viewer_size);
@@ -119,6 +121,7 @@ void run_compiler(int argc, char** argv) {
     close_file(s.source);
     write_pictures(s);
     save_extractor_information(s);
+    check_program_size(s);
     finish_header(s);
     close_file(s.output);
     s.delete_on_exit = false;
