@@ -96,7 +96,7 @@ void compile_document(RunState& s) {
     io.spin_steps = pass_spin_steps;
     io.fail_on_source = fail_on_source;
     compile_source(io, s.glyphs, s.pictures, s.viewer);
-    print_source_warnings(context.input);
+    finish_source_input(context.input);
 }
 
 } // namespace

@@ -36,8 +36,11 @@ size_t read_source_input(SourceInput& input, uint8_t* buffer, size_t size) {
     return got;
 }
 
-void print_source_warnings(const SourceInput& input) {
-    if (input.utf8) return;
+void finish_source_input(SourceInput& input) {
+    if (input.utf8) {
+        stop_utf8_source(*input.utf8);
+        return;
+    }
     std::string warnings = source_warnings(input.watch, input.state->text_file);
     if (!warnings.empty()) print_message(("\r" + warnings).c_str());
 }

@@ -26,7 +26,8 @@ void start_source_input(SourceInput& input, RunState& s);
 // cannot hold (the problems, one a line).
 size_t read_source_input(SourceInput& input, uint8_t* buffer, size_t size);
 
-// Prints the warnings about the text read, if any.
-void print_source_warnings(const SourceInput& input);
+// After the pass: prints the warnings about the text read, if any, and
+// closes the conversion.
+void finish_source_input(SourceInput& input);
 
 } // namespace quill
