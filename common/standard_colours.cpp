@@ -1,5 +1,7 @@
 #include "common/standard_colours.h"
 
+#include "common/bmp_format.h"
+
 namespace quill {
 
 namespace {
@@ -22,11 +24,11 @@ uint8_t nearest_standard_colour(uint8_t red, uint8_t green, uint8_t blue) {
     int best = 0x7FFFFFFF;
     uint8_t colour = 0;
     for (int i = 0; i < 16; ++i) {
-        const uint8_t* bgr = standard_palette[i];
+        const uint8_t* bgr = bmp_palette[i];
         int d = distance(red, green, blue, bgr[2], bgr[1], bgr[0]);
         if (d < best) {
             best = d;
-            colour = adapter_colour_of_index[i];
+            colour = adapter_colour_of(static_cast<uint8_t>(i));
         }
     }
     for (uint8_t c = 0; c < 16; ++c) {

@@ -7,9 +7,6 @@
 
 namespace quill {
 
-// Whether the font's rows and columns hold the code.
-bool has_font_glyph(uint16_t code);
-
 // The 32 bytes of a code's glyph from the embedded table; a code outside the
 // font's rows and columns gets a blank glyph.
 void copy_glyph(uint16_t code, uint8_t* to);

@@ -1,5 +1,6 @@
 #include "compiler/png_picture.h"
 
+#include "common/bmp_format.h"
 #include "common/little_endian.h"
 #include "common/standard_colours.h"
 

@@ -1,8 +1,8 @@
 #include "compiler/source_watch.h"
 
-#include "compiler/glyph_block.h"
+#include "common/glyph_table_layout.h"
 #include "compiler/glyph_list.h"
-#include "compiler/source_language.h"
+#include "common/source_language.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +22,7 @@ uint64_t bytes_equal(uint64_t word, uint8_t value) {
 }
 
 void note_character(SourceWatch& w, uint16_t code) {
-    if (code == full_width_space || has_font_glyph(code)) return;
+    if (code == full_width_space || has_table_cell(code)) return;
     if (++w.glyphless > glyph_warning_limit) return;
     char text[64];
     std::snprintf(text, sizeof text, ": character %04X has no glyph in the font.\r\n", code);

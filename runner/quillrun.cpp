@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/exit_codes.h"
 #include "runner/command_line.h"
 #include "runner/headless.h"
 #include "runner/window.h"
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
     quill::run::Options options;
     std::string message;
     if (!quill::run::parse_command_line(argc, argv, options, message)) {
-        if (message == "usage") finish(255, "", true);
-        finish(255, "quillrun: " + message + ".", true);
+        if (message == "usage") finish(quill::exit_failure, "", true);
+        finish(quill::exit_failure, "quillrun: " + message + ".", true);
     }
     const int code = options.headless ? quill::run::run_headless(options, message)
                                       : quill::run::run_window(options, message);

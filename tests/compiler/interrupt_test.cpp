@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,62 +14,20 @@ namespace {
 
 using namespace quill::test;
 
-struct Started {
-    pid_t child = -1;
-    int input = -1;  // kept open: the program never sees the end of its input
-    int output = -1; // not read until asked: the program blocks once it is full
-};
-
-Started start(const std::string& directory, const std::vector<std::string>& arguments) {
-    int input_pipe[2];
-    int output_pipe[2];
-    EXPECT_EQ(pipe(input_pipe), 0);
-    EXPECT_EQ(pipe(output_pipe), 0);
-    Started started;
-    started.child = fork();
-    if (started.child == 0) {
-        dup2(input_pipe[0], STDIN_FILENO);
-        dup2(output_pipe[1], STDOUT_FILENO);
-        close(input_pipe[1]);
-        close(output_pipe[0]);
-        if (chdir(directory.c_str()) != 0) _exit(120);
-        std::vector<char*> argv = {const_cast<char*>(QUILLEX_PATH)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(QUILLEX_PATH, argv.data());
-        _exit(121);
-    }
-    close(input_pipe[0]);
-    close(output_pipe[1]);
-    started.input = input_pipe[1];
-    started.output = output_pipe[0];
-    return started;
-}
-
 using quill::test_support::read_until;
-
-int interrupt_and_wait(Started& started) {
-    kill(started.child, SIGINT);
-    char buffer[4096];
-    while (read(started.output, buffer, sizeof buffer) > 0) {
-    }
-    int status = 0;
-    waitpid(started.child, &status, 0);
-    close(started.input);
-    close(started.output);
-    return status;
-}
+using quill::test_support::signal_and_wait;
+using quill::test_support::start_child;
+using quill::test_support::StartedChild;
 
 TEST(Interrupt, InTheMiddleOfTheCompileDeletesTheProgram) {
     // Each line turns the indicator: the unread output fills up and holds
     // quillex in the middle of the document.
-    TempDir dir;
+    TempDirectory dir;
     std::string text;
     for (int i = 0; i < 200000; ++i)
         text += "x\n";
     write_text(dir.file("doc.txt"), text);
-    Started started = start(dir.path, {"doc.txt"});
+    StartedChild started = start_child(QUILLEX_PATH, dir.path, {"doc.txt"});
     bool written = false;
     for (int waited = 0; waited < 400 && !written; ++waited) {
         std::error_code missing;
@@ -79,18 +36,18 @@ TEST(Interrupt, InTheMiddleOfTheCompileDeletesTheProgram) {
         if (!written) usleep(25000);
     }
     ASSERT_TRUE(written);
-    int status = interrupt_and_wait(started);
+    int status = signal_and_wait(started, SIGINT);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     EXPECT_FALSE(file_exists(dir.file("doc.exe")));
 }
 
 TEST(Interrupt, AtTheLaunchQuestionKeepsTheFinishedProgram) {
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\nText\n");
-    Started started = start(dir.path, {"doc.txt", "/r"});
+    StartedChild started = start_child(QUILLEX_PATH, dir.path, {"doc.txt", "/r"});
     std::string seen;
     ASSERT_TRUE(read_until(started.output, seen, "other key to execute \adoc.exe")) << seen;
-    int status = interrupt_and_wait(started);
+    int status = signal_and_wait(started, SIGINT);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     Bytes program = read_bytes(dir.file("doc.exe"));
     ASSERT_GT(program.size(), 0x18D0u);

@@ -1,6 +1,6 @@
 // PNG pictures of every colour type, and BMP palettes in any order, become
 // the nearest standard colours.
-#include "common/standard_colours.h"
+#include "common/bmp_format.h"
 #include "compiler/bmp_conversion.h"
 #include "compiler/png_picture.h"
 
@@ -119,7 +119,7 @@ TEST(BmpPalette, ColoursGoThroughTheFilesPalette) {
     file[26] = 1;
     file[28] = 4;
     for (size_t i = 0; i < 16; ++i)
-        std::memcpy(&file[54 + 4 * i], quill::standard_palette[15 - i], 3);
+        std::memcpy(&file[54 + 4 * i], quill::bmp_palette[15 - i], 3);
     for (size_t x = 0; x < 8; ++x)
         file[118 + x] = static_cast<uint8_t>((2 * x) << 4 | (2 * x + 1));
     Bytes block(quill::picture_block_limit, 0xEE);
@@ -129,8 +129,9 @@ TEST(BmpPalette, ColoursGoThroughTheFilesPalette) {
     block.resize(size);
     Bytes expected = {16, 0, 1, 0};
     for (size_t x = 0; x < 8; ++x)
-        expected.push_back(static_cast<uint8_t>(quill::adapter_colour_of_index[15 - 2 * x] << 4 |
-                                                quill::adapter_colour_of_index[14 - 2 * x]));
+        expected.push_back(
+            static_cast<uint8_t>(quill::adapter_colour_of(static_cast<uint8_t>(15 - 2 * x)) << 4 |
+                                 quill::adapter_colour_of(static_cast<uint8_t>(14 - 2 * x))));
     EXPECT_EQ(block, expected);
 
     // Colours that are no standard colour go to the nearest one.

@@ -28,7 +28,7 @@ struct Compiled {
     uint64_t size = 0; // of the program, written or refused
 };
 
-Compiled compile(const TempDir& dir, const std::string& text) {
+Compiled compile(const TempDirectory& dir, const std::string& text) {
     write_text(dir.file("doc.txt"), text);
     std::filesystem::remove(dir.file("doc.exe"));
     Compiled c;
@@ -44,7 +44,7 @@ Compiled compile(const TempDir& dir, const std::string& text) {
 
 // A text whose program has exactly `size` bytes: whole lines come near it,
 // the letters of the last line add one byte each.
-std::string text_for_size(const TempDir& dir, uint64_t size) {
+std::string text_for_size(const TempDirectory& dir, uint64_t size) {
     uint64_t small = compile(dir, text_of(1000, 35)).size;
     uint64_t line = (compile(dir, text_of(2000, 35)).size - small) / 1000;
     size_t lines = static_cast<size_t>(1000 + (size - small) / line);
@@ -59,7 +59,7 @@ std::string text_for_size(const TempDir& dir, uint64_t size) {
 }
 
 TEST(ProgramSize, ProgramsPastTheFarPointersReachAreRefused) {
-    TempDir dir;
+    TempDirectory dir;
     const uint64_t largest = quill::header_size + quill::far_pointer_reach;
     std::string text = text_for_size(dir, largest);
     Compiled fits = compile(dir, text);
@@ -77,7 +77,7 @@ TEST(ProgramSize, ProgramsPastTheFarPointersReachAreRefused) {
 }
 
 TEST(ProgramSize, ProgramsLargerThanDosLoadsAreWrittenWithAWarning) {
-    TempDir dir;
+    TempDirectory dir;
     // 0x9E00 paragraphs from the load segment 0x200 to 640 KB, one of them the
     // header's minimum extra memory.
     const uint64_t largest = quill::header_size + 16 * (0x9E00 - 1);

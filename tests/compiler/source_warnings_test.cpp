@@ -47,7 +47,7 @@ TEST(SourceWarnings, OneLineEachAfterThePass) {
          "doc.txt(1,4): character FFA1 has no glyph in the font.\r\n"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), c.text);
         RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
         std::string shown = c.warnings.empty() ? "" : "\r" + c.warnings;
@@ -62,7 +62,7 @@ TEST(SourceWarnings, LongPlainRunsKeepTheirColumns) {
     // The watch passes eight plain bytes at a time; columns must still count.
     std::string text =
         "T\n" + std::string(37, 'a') + "\xF8\xA1\n" + std::string(8, 'b') + "\n12345678\xF8\xA2\n";
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), text);
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
     EXPECT_NE(run.output.find("\rdoc.txt(2,38): character F8A1 has no glyph in the font.\r\n"

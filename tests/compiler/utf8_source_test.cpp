@@ -26,7 +26,7 @@ void expect_failure_output(const RunResult& run, const std::string& message) {
 }
 
 TEST(Utf8Source, TheTourCompilesToTheSameProgramFromEitherForm) {
-    TempDir dir;
+    TempDirectory dir;
     for (const char* name : {"tour.txt", "tour-utf8.txt", "quill.bmp", "map.bmp"})
         std::filesystem::copy_file(examples + name, dir.file(name));
     Bytes utf8 = read_bytes(dir.file("tour-utf8.txt"));
@@ -81,7 +81,7 @@ TEST(Utf8Source, TextsThatGb2312CannotHoldNameEveryPlace) {
         {"the tenth place stops the run", "Title\n" + twelve_missing + "\n", first_ten},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), c.text);
         RunResult run = run_program({"doc.txt", "/u"}, RunOptions(dir.path));
         expect_failure_output(run, c.message);
@@ -104,7 +104,7 @@ TEST(Utf8Source, GoodTextsCompileAsTheirGb2312Form) {
         {"T\n\x1A", "T\n\x1A"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("u.txt"), c.utf8);
         write_text(dir.file("g.txt"), c.gb2312);
         ASSERT_EQ(run_program({"u.txt", "/u"}, RunOptions(dir.path)).exit_code, 0) << c.utf8;
@@ -126,8 +126,8 @@ TEST(Utf8Source, UserHelpIniIsReadAsUtf8WhenItIsUtf8) {
         {"ASCII only", "abc\n", 0xA1A1},
     };
     for (const Case& c : cases) {
-        TempDir tools;
-        TempDir work;
+        TempDirectory tools;
+        TempDirectory work;
         std::string compiler = tools.file("quillex");
         std::filesystem::copy_file(QUILLEX_PATH, compiler);
         chmod(compiler.c_str(), 0755);
