@@ -39,6 +39,7 @@ inline constexpr size_t bmp_planes_field = 0x1A;       // 2
 inline constexpr size_t bmp_bits_field = 0x1C;         // 2: bits per pixel
 inline constexpr size_t bmp_compression_field = 0x1E;  // 4
 inline constexpr size_t bmp_image_size_field = 0x22;   // 4: bytes of the pixel rows
+inline constexpr size_t bmp_colours_used_field = 0x2E; // 4: palette entries, 0 for all
 inline constexpr size_t bmp_colour_table_field = 0x36; // 16 entries of blue, green, red, 0
 
 inline constexpr char bmp_signature[2] = {'B', 'M'};

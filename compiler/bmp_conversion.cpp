@@ -2,6 +2,7 @@
 
 #include "common/bmp_format.h"
 #include "common/little_endian.h"
+#include "common/standard_colours.h"
 
 #include <cstring>
 
@@ -18,6 +19,27 @@ int32_t long_at(const uint8_t* at) {
 
 } // namespace
 
+void colours_of_palette(const uint8_t* file, size_t size, uint8_t colours[16]) {
+    for (uint8_t i = 0; i < bmp_colour_count; ++i)
+        colours[i] = adapter_colour_of(i);
+    if (size < bmp_colour_table_field) return;
+    uint32_t header = read_le32(file + bmp_info_size_field);
+    uint32_t used = read_le32(file + bmp_colours_used_field);
+    if (used == 0 || used > bmp_colour_count) used = bmp_colour_count;
+    // A palette that was not read, or a header of another form, keeps the standard order.
+    if (header < bmp_info_size || header > 0xFFFF || bmp_info_size_field + header + 4 * used > size)
+        return;
+    const uint8_t* entry = file + bmp_info_size_field + header;
+    // A palette of zeros is one that its writer left out: all black would
+    // hide the picture.
+    bool all_zero = true;
+    for (uint32_t i = 0; i < 4 * used; ++i)
+        all_zero = all_zero && entry[i] == 0;
+    if (all_zero) return;
+    for (uint32_t i = 0; i < used; ++i, entry += 4)
+        colours[i] = nearest_standard_colour(entry[2], entry[1], entry[0]);
+}
+
 BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& block_size) {
     block_size = 0;
     if (size < sizeof bmp_signature ||
@@ -31,9 +53,11 @@ BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& 
     int32_t height = long_at(file + bmp_height_field);
     if (width <= 0 || width > 0xFFFF || height <= 0 || height > 0xFFFF) return BmpResult::invalid;
 
+    uint8_t colours[bmp_colour_count];
+    colours_of_palette(file, size, colours);
     uint8_t table[256];
     for (int b = 0; b < 256; ++b)
-        table[b] = adapter_colours_of(static_cast<uint8_t>(b));
+        table[b] = static_cast<uint8_t>(colours[b >> 4] << 4 | colours[b & 0x0F]);
 
     PictureGeometry g =
         picture_geometry(static_cast<uint32_t>(width), static_cast<uint32_t>(height));

@@ -7,11 +7,17 @@
 
 namespace quill {
 
-enum class BmpResult { ok, invalid, compressed, not_16_colours };
+enum class BmpResult { ok, invalid, compressed, not_16_colours, invalid_png };
 
 // Converts the file's bytes (as far as they were read) into `block`, which must
 // hold picture_block_limit bytes; sets `block_size`. Rows that would pass the
 // block limit or lie beyond the bytes read are dropped from the top.
 BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& block_size);
+
+// The colour number of each of the 16 pixel values: the nearest standard
+// colour of the file's palette entry (the standard palette gives the standard
+// order back); values without an entry, and files whose palette was not read
+// or holds only zeros, keep the standard order.
+void colours_of_palette(const uint8_t* file, size_t size, uint8_t colours[16]);
 
 } // namespace quill

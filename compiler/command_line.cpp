@@ -35,6 +35,9 @@ bool read_options(const CommandTail& tail, Options& options) {
         case 's':
             options.self_export = true;
             break;
+        case 'u':
+            options.utf8 = true;
+            break;
         default:
             return false;
         }

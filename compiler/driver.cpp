@@ -7,6 +7,7 @@
 #include "compiler/launch.h"
 #include "compiler/messages.h"
 #include "compiler/program_build.h"
+#include "compiler/source_input.h"
 
 #include <memory>
 
@@ -20,13 +21,15 @@ const char* const spinner_texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
 struct SourceFile {
     RunState* state;
     Spinner spinner;
+    SourceInput input;
 };
 
 size_t read_source(void* context, uint8_t* buffer, size_t size) {
-    RunState& s = *static_cast<SourceFile*>(context)->state;
-    int64_t got = read_file(s.source, buffer, size);
-    if (got < 0) fail_and_exit(s, s.text_file + " read error.");
-    return static_cast<size_t>(got);
+    return read_source_input(static_cast<SourceFile*>(context)->input, buffer, size);
+}
+
+void source_after_pass(void* context) {
+    finish_source_input(static_cast<SourceFile*>(context)->input);
 }
 
 void source_spin_steps(void* context, size_t count) {
@@ -67,21 +70,24 @@ void open_files(RunState& s) {
 }
 
 void build_from_source(RunState& s) {
-    SourceFile source{&s, Spinner{spinner_texts, 0}};
+    SourceFile source{&s, Spinner{spinner_texts, 0}, {}};
+    start_source_input(source.input, s);
     SourceText text;
     text.context = &source;
     text.read = read_source;
     text.spin_steps = source_spin_steps;
+    text.after_pass = source_after_pass;
     if (build_program(s, text) == CompileStatus::too_many_glyphs)
         fail_and_exit(s, s.text_file + " has too many different Chinese characters.");
 }
 
 } // namespace
 
-void run_compiler(int argc, char** argv) {
+void run_compiler(int argc, char** argv, bool keep_within_reach) {
     // Two 64 KB work blocks live in the run state; keep it off the stack.
     static auto state = std::make_unique<RunState>();
     RunState& s = *state;
+    s.keep_within_reach = keep_within_reach;
     s.own_path = own_program_path();
     lower_case_dos(s.own_path);
 

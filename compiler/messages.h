@@ -11,13 +11,14 @@ static_assert(sizeof maker_notice - 1 == 48);
 static_assert(sizeof rights_notice - 1 == 20);
 
 inline constexpr char usage_text[] =
-    "Usage: quillex  text_file  [exe_file[.exe]] [/c][/e][/p][/r][/s]\r\n"
+    "Usage: quillex  text_file  [exe_file[.exe]] [/c][/e][/p][/r][/s][/u]\r\n"
     "       text_file  standard text file.\r\n"
     "       exe_file   executable file. \r\n"
     "       /c         Compress exe_file.\r\n"
     "       /e         save the UNQUILL information in exe_file.\r\n"
     "       /p         make a Self-Printing exe_file.\r\n"
     "       /r         Run exe_file after generated.\r\n"
-    "       /s         make a Self-UNQUILL exe_file.";
+    "       /s         make a Self-UNQUILL exe_file.\r\n"
+    "       /u         text_file is UTF-8.";
 
 } // namespace quill

@@ -5,6 +5,7 @@
 #include "compiler/bmp_conversion.h"
 #include "compiler/embedded_data.h"
 #include "compiler/output_writer.h"
+#include "compiler/png_picture.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ const char* failure_text(BmpResult result) {
         return " Compressed BMP file.";
     case BmpResult::not_16_colours:
         return " is not a 16-colors BMP file.";
+    case BmpResult::invalid_png:
+        return " Invalid PNG file.";
     case BmpResult::ok:
         break;
     }
@@ -42,9 +45,16 @@ const char* failure_text(BmpResult result) {
 }
 
 // Converts and writes one picture; returns its position, or 0 when it failed.
-uint32_t write_picture(RunState& s, int number, const std::string& name) {
+uint32_t write_picture(RunState& s, int number, const std::string& stored_name) {
     const char* failure = " Error.";
+    std::string name = stored_name;
     show_step(number, name, " Searching ... ");
+    // A picture without its .bmp file is read from the .png file of that name.
+    bool png = false;
+    if (!normal_file_exists(name.c_str()) && normal_file_exists(png_name_of(name).c_str())) {
+        name = png_name_of(name);
+        png = true;
+    }
     if (normal_file_exists(name.c_str())) {
         show_step(number, name, " Opening ...   ");
         s.source = open_for_reading(name.c_str());
@@ -56,8 +66,9 @@ uint32_t write_picture(RunState& s, int number, const std::string& name) {
         if (got >= 0) {
             show_step(number, name, " Compiling ... ");
             size_t block_size = 0;
-            BmpResult result =
-                convert_bmp(s.input_block, static_cast<size_t>(got), s.output_block, block_size);
+            size_t size = static_cast<size_t>(got);
+            BmpResult result = png ? convert_png(s.input_block, size, s.output_block, block_size)
+                                   : convert_bmp(s.input_block, size, s.output_block, block_size);
             if (result == BmpResult::ok) {
                 uint32_t position = s.output_position;
                 flush_output(s, block_size);

@@ -8,6 +8,7 @@
 #include "compiler/output_writer.h"
 #include "compiler/picture_step.h"
 #include "compiler/program_header.h"
+#include "compiler/program_size.h"
 #include "compiler/user_help.h"
 
 #include <cstring>
@@ -58,12 +59,14 @@ CompileStatus build_program(RunState& s, const SourceText& text) {
     io.spin_steps = spin_steps;
     CompileResult compiled = compile_source(io, s.glyphs, s.pictures, s.viewer);
     if (compiled.status != CompileStatus::done) return compiled.status;
+    if (text.after_pass) text.after_pass(text.context);
 
     write_glyph_block(s);
     // The text is read to its end: its file is closed before the pictures are opened.
     close_file(s.source);
     write_pictures(s);
     save_extractor_information(s);
+    check_program_size(s);
     finish_header(s);
     return CompileStatus::done;
 }

@@ -17,6 +17,8 @@ struct SourceText {
     size_t (*read)(void* context, uint8_t* buffer, size_t size) = nullptr;
     // As CompileIo::spin_steps; may be null.
     void (*spin_steps)(void* context, size_t count) = nullptr;
+    // Called once the pass has read the whole text; may be null.
+    void (*after_pass)(void* context) = nullptr;
 };
 
 // Makes the program in s.output, a file just created: the viewer image and the

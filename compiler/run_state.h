@@ -19,6 +19,7 @@ struct Options {
     bool print = false;            // /p
     bool run_after = false;        // /r
     bool self_export = false;      // /s
+    bool utf8 = false;             // /u: the text (and a UTF-8 UserHelp.Ini) is UTF-8
 };
 
 struct RunState {
@@ -27,6 +28,9 @@ struct RunState {
     std::string own_path;
     Options options;
     bool delete_on_exit = false;
+    // Refuse programs that reach past their far pointers; off only where
+    // benchmarks measure sources of any size.
+    bool keep_within_reach = true;
 
     HostFile source = no_file;
     HostFile output = no_file;

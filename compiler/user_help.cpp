@@ -1,8 +1,12 @@
 #include "compiler/user_help.h"
 
 #include "common/dos_name.h"
+#include "common/utf8_text.h"
 #include "common/work_block.h"
 #include "compiler/glyph_list.h"
+#include "compiler/source_encoding.h"
+
+#include <cstring>
 
 namespace quill {
 
@@ -60,6 +64,11 @@ void apply_user_help(InterfaceGlyphs& glyphs, const uint8_t* bytes, size_t size)
     }
 }
 
+bool help_file_is_utf8(const uint8_t* bytes, size_t size) {
+    bool marked = size >= 3 && std::memcmp(bytes, utf8_byte_order_mark, 3) == 0;
+    return marked || looks_like_utf8(bytes, size);
+}
+
 void load_interface_glyphs(RunState& s) {
     InterfaceGlyphs glyphs = default_interface_glyphs();
     // Only beside the compiler, never in the current directory.
@@ -69,7 +78,16 @@ void load_interface_glyphs(RunState& s) {
         if (help != no_file) {
             int64_t got = read_file(help, s.input_block, largest_read);
             close_file(help);
-            if (got >= 0) apply_user_help(glyphs, s.input_block, static_cast<size_t>(got));
+            if (got >= 0) {
+                size_t size = static_cast<size_t>(got);
+                if (s.options.utf8 && help_file_is_utf8(s.input_block, size)) {
+                    std::string converted = gb2312_of_utf8(s.input_block, size);
+                    apply_user_help(glyphs, reinterpret_cast<const uint8_t*>(converted.data()),
+                                    converted.size());
+                } else {
+                    apply_user_help(glyphs, s.input_block, size);
+                }
+            }
         }
     }
     reset_glyph_list(s.glyphs);

@@ -19,6 +19,10 @@ InterfaceGlyphs default_interface_glyphs();
 // Replaces the two title lines from the contents of a help file.
 void apply_user_help(InterfaceGlyphs& glyphs, const uint8_t* bytes, size_t size);
 
+// With /u a help file is read as UTF-8 when it starts with a byte-order mark,
+// or when it is UTF-8 throughout and holds a character of more than one byte.
+bool help_file_is_utf8(const uint8_t* bytes, size_t size);
+
 // Reads UserHelp.Ini beside the compiler, if there is one, and enters the
 // interface glyphs as glyph indexes 0 to 48.
 void load_interface_glyphs(RunState& s);

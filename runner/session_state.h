@@ -8,19 +8,15 @@
 #include <deque>
 #include <string>
 
+#include "common/dos_memory.h"
 #include "runner/adapter.h"
 #include "runner/session.h"
 
 namespace quill::run {
 
-inline constexpr uint32_t conventional_memory_end = 0xA0000;
 inline constexpr uint32_t video_memory_start = 0xA0000;
 inline constexpr uint32_t upper_memory_start = 0xB0000;
 inline constexpr uint32_t upper_memory_end = 0x100000;
-// The program prefix ends on a 4 KB page boundary, so the load module starts a
-// fresh page: the stack at the top of the prefix then shares no page with code,
-// and pushes avoid the emulator's slow path for writes to pages holding code.
-inline constexpr uint16_t default_psp_segment = 0x01F0;
 
 // Output buffers stop the run when they grow beyond this; nothing real prints so much.
 inline constexpr size_t output_limit = 64u << 20;
@@ -59,7 +55,7 @@ struct Session {
 
     bool loaded = false;
     uint16_t psp = default_psp_segment;
-    uint16_t load = default_psp_segment + 0x10;
+    uint16_t load = default_load_segment;
 
     // Run control, valid during one run call.
     bool stopping = false;

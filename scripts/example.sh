@@ -13,7 +13,11 @@ cd out
 # A fresh run replaces the earlier tour.exe; the pictures are found beside it.
 rm -f tour.exe
 ../build/bin/quillex '..\examples\tour.txt' tour.exe < /dev/null
-echo "Generated program: out/tour.exe"
+# The UTF-8 twin of the tour gives the same program with /u.
+rm -f tour-utf8.exe
+../build/bin/quillex '..\examples\tour-utf8.txt' tour-utf8.exe /u < /dev/null
+cmp tour.exe tour-utf8.exe
+echo "Generated program: out/tour.exe (the same from examples/tour-utf8.txt with /u)"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Opening it in quillrun's window (Esc leaves)."
   ../build/bin/quillrun tour.exe || true

@@ -1,7 +1,8 @@
 // The toolchain's benchmark table: for generated sources of several sizes, the
 // throughput and peak memory of quillex and of unquill (with /e and plain),
 // beside `cp` of the same source as the floor that reading and writing those
-// bytes costs on this machine.
+// bytes costs on this machine. Sources past 1 MB are compiled by bench_quillex,
+// quillex without its size limit.
 //
 //   bench_table BIN_DIR WORK_DIR SIZE_MB...
 //   bench_table --source DIR SIZE_MB     (only writes the source, for profiling)
@@ -103,8 +104,13 @@ int main(int argc, char** argv) {
         ChildRun blocks =
             run_child(d, {"/bin/dd", "if=doc.txt", "of=blocks.txt", "bs=64k", "status=none"});
         print_row(label.c_str(), "dd bs=64k (read+write)", source_bytes, blocks);
-        ChildRun compile = run_child(d, {bin + "/quillex", "doc.txt", "doc.exe", "/e"});
-        print_row(label.c_str(), "quillex /e", source_bytes, compile);
+        // Past 1 MB of source the program outgrows its far pointers and quillex
+        // refuses it; the same compiler run without that limit keeps measuring.
+        const bool past_reach = source_bytes > (uint64_t{1} << 20);
+        const std::string compiler = bin + (past_reach ? "/bench_quillex" : "/quillex");
+        ChildRun compile = run_child(d, {compiler, "doc.txt", "doc.exe", "/e"});
+        print_row(label.c_str(), past_reach ? "bench_quillex /e" : "quillex /e", source_bytes,
+                  compile);
         const uint64_t program_bytes = compile.ok ? fs::file_size(dir / "doc.exe") : 0;
         ChildRun with_commands = run_child(d, {bin + "/unquill", "doc.exe", "back", "/e"});
         print_row(label.c_str(), "unquill /e", program_bytes, with_commands);

@@ -8,6 +8,7 @@
 #include "tests/support/bmp_file.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -104,6 +105,59 @@ TEST(Pictures, NoPicturesNoProgressLines) {
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
     EXPECT_EQ(run.output, banner() + "- \rdoc.txt -> doc.exe\n\r\n\r");
+}
+
+} // namespace
+
+namespace {
+
+Bytes png_of_grey(uint32_t width, uint32_t height, uint8_t level) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_GRAY;
+    Bytes pixels(width * height, level);
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    Bytes out(size);
+    png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+TEST(Pictures, APictureWithoutItsBmpFileIsReadFromThePngFile) {
+    TempDirectory dir;
+    write_bytes(dir.file("logo.png"), png_of_grey(3, 2, 0xFF));
+    write_bytes(dir.file("both.png"), png_of_grey(3, 2, 0xFF));
+    write_bytes(dir.file("both.bmp"), make_bmp(9, 3, 4, 0, 0x19));
+    write_text(dir.file("broken.png"), "not a PNG at all");
+    write_text(dir.file("doc.txt"), "Title\n`{logo}`{logo.png}`{both}`{broken}\n");
+    RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    std::string expected_pictures =
+        progress(1, "logo.bmp", search) + progress(1, "logo.png", open) +
+        progress(1, "logo.png", read) + progress(1, "logo.png", compile) + " OK.\r\n" +
+        progress(2, "logo.bmp", search) + progress(2, "logo.png", open) +
+        progress(2, "logo.png", read) + progress(2, "logo.png", compile) + " OK.\r\n" +
+        compiled(3, "both.bmp", " OK.\r\n") + progress(4, "broken.bmp", search) +
+        progress(4, "broken.png", open) + progress(4, "broken.png", read) +
+        progress(4, "broken.png", compile) + " Invalid PNG file.\n\r" + "\n\r";
+    EXPECT_EQ(run.output,
+              banner() + "- \r\\ \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+
+    Program p = read_program(dir.file("doc.exe"));
+    uint32_t table = p.far_pointer(3);
+    auto entry = [&](int n) {
+        return quill::position_of(
+            quill::read_far_pointer(p.at(table + 4 * static_cast<uint32_t>(n))));
+    };
+    Bytes white = {3, 0, 2, 0, 0xFF, 0xF0, 0xFF, 0xF0};
+    EXPECT_EQ(Bytes(p.at(entry(1)), p.at(entry(1)) + white.size()), white);
+    EXPECT_EQ(Bytes(p.at(entry(2)), p.at(entry(2)) + white.size()), white);
+    EXPECT_EQ(p.at(entry(3))[0], 9); // the BMP file, when there is one
+    EXPECT_EQ(entry(4), entry(0));
 }
 
 } // namespace

@@ -85,8 +85,9 @@ std::string text_of_size(size_t size) {
     return text;
 }
 
+// quillex refuses programs past 1 MB; its benchmark twin still makes them.
 RunResult compile(const TempDirectory& dir) {
-    return test::run_program(QUILLEX_PATH, dir.path, {"doc.txt", "doc.exe", "/e"}, "");
+    return test::run_program(UNLIMITED_QUILLEX_PATH, dir.path, {"doc.txt", "doc.exe", "/e"}, "");
 }
 
 RunResult extract(const TempDirectory& dir) {

@@ -1,0 +1,233 @@
+#include "compiler/source_watch.h"
+
+#include "common/glyph_table_layout.h"
+#include "compiler/glyph_list.h"
+#include "common/source_language.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+constexpr uint64_t byte_ones = 0x0101010101010101u;
+constexpr uint64_t high_bits = 0x8080808080808080u;
+
+// A high bit in each byte of the word that equals `value`.
+uint64_t bytes_equal(uint64_t word, uint8_t value) {
+    uint64_t x = word ^ (byte_ones * value);
+    uint64_t nonzero = ((x & ~high_bits) + ~high_bits) | x;
+    return ~nonzero & high_bits;
+}
+
+void note_character(SourceWatch& w, uint16_t code) {
+    if (code == full_width_space || has_table_cell(code)) return;
+    if (++w.glyphless > glyph_warning_limit) return;
+    char text[64];
+    std::snprintf(text, sizeof text, ": character %04X has no glyph in the font.\r\n", code);
+    w.glyph_warnings += position_text("", w.lead_position) + text;
+}
+
+// Eight single-width bytes at once, as long as they are neither line feeds
+// nor the end-of-text byte; returns the bytes passed.
+size_t pass_plain_words(SourceWatch& w, const uint8_t* bytes, size_t size) {
+    size_t at = 0;
+    while (size - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        if ((word & high_bits) != 0 || bytes_equal(word, text_end_byte) != 0) break;
+        uint64_t feeds = bytes_equal(word, line_feed);
+        if (feeds == 0) {
+            w.position.column += 8;
+        } else {
+            w.position.line += static_cast<uint64_t>(__builtin_popcountll(feeds));
+            int last = (63 - __builtin_clzll(feeds)) / 8;
+            w.position.column = static_cast<uint64_t>(1 + (7 - last));
+        }
+        at += 8;
+    }
+    return at;
+}
+
+// Lead bytes of a word, from the bytes of 0xA1 and above (bit i for byte i)
+// and whether a lead from the word before takes byte 0.
+struct LeadStep {
+    uint8_t leads = 0;
+    bool pending = false; // byte 7 is a lead whose partner is in the next word
+    uint8_t partners = 0; // second bytes of pairs in the word
+};
+struct LeadTable {
+    LeadStep steps[2][256];
+    LeadTable() {
+        for (int pending = 0; pending < 2; ++pending) {
+            for (int high = 0; high < 256; ++high) {
+                LeadStep step;
+                int i = pending;
+                while (i < 8) {
+                    if (high >> i & 1) {
+                        step.leads = static_cast<uint8_t>(step.leads | 1 << i);
+                        if (i == 7) step.pending = true;
+                        i += 2;
+                    } else {
+                        ++i;
+                    }
+                }
+                unsigned partners = (static_cast<unsigned>(step.leads) << 1 | pending) & 0xFF;
+                for (unsigned bits = partners; bits != 0; bits &= bits - 1)
+                    ++step.partners;
+                steps[pending][high] = step;
+            }
+        }
+    }
+};
+const LeadTable lead_table;
+
+// One bit per byte from the high bits of a word.
+uint8_t byte_mask(uint64_t high) {
+    return static_cast<uint8_t>(((high >> 7) * 0x0102040810204080u) >> 56);
+}
+
+// True when every pair of the chunk has a glyph, nothing ends the text and
+// no lead byte takes a line feed: then only the position moves. `trails`
+// counts the bytes that are second bytes of pairs.
+bool chunk_is_plain(bool pending, const uint8_t* bytes, size_t size, bool& pending_after,
+                    uint64_t& trails, uint64_t& line_feeds) {
+    size_t at = 0;
+    trails = 0;
+    line_feeds = 0;
+    for (; size - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        uint64_t low7 = word & ~high_bits;
+        uint8_t high = byte_mask((low7 + 0x5F5F5F5F5F5F5F5Fu) & word & high_bits);   // >= 0xA1
+        uint8_t beyond = byte_mask((low7 + 0x0808080808080808u) & word & high_bits); // >= 0xF8
+        if (bytes_equal(word, 0xFF) != 0 || bytes_equal(word, text_end_byte) != 0) return false;
+        const LeadStep& step = lead_table.steps[pending][high];
+        unsigned partners = static_cast<unsigned>(step.leads) << 1 | (pending ? 1u : 0u);
+        if ((step.leads & beyond) != 0 || (partners & ~static_cast<unsigned>(high) & 0xFF) != 0)
+            return false;
+        trails += step.partners;
+        // The count of flagged bytes: their bits summed by one multiplication.
+        line_feeds += (bytes_equal(word, line_feed) >> 7) * byte_ones >> 56;
+        pending = step.pending;
+    }
+    for (; at < size; ++at) {
+        uint8_t b = bytes[at];
+        line_feeds += b == line_feed;
+        if (pending) {
+            if (b < first_double_width || b == 0xFF) return false;
+            ++trails;
+            pending = false;
+        } else if (b == text_end_byte) {
+            return false;
+        } else if (b >= first_double_width) {
+            if (b >= 0xF8) return false;
+            pending = true;
+        }
+    }
+    pending_after = pending;
+    return true;
+}
+
+} // namespace
+
+void watch_source_plainly(SourceWatch& w, const uint8_t* bytes, size_t size) {
+    if (w.ended) return;
+    size_t at = 0;
+    if (w.lead_pending && size > 0) {
+        w.lead_pending = false;
+        note_character(w, static_cast<uint16_t>(w.lead << 8 | bytes[0]));
+        ++w.position.column;
+        at = 1;
+    }
+    while (at < size) {
+        at += pass_plain_words(w, bytes + at, size - at);
+        if (at >= size) break;
+        uint8_t b = bytes[at];
+        if (b == text_end_byte) {
+            w.ended = true;
+            break;
+        }
+        if (b == line_feed) {
+            ++w.position.line;
+            w.position.column = 1;
+            ++at;
+            continue;
+        }
+        if (b < first_double_width) {
+            ++w.position.column;
+            ++at;
+            continue;
+        }
+        // A lead byte takes the next byte with it, whatever that is.
+        w.lead_position = w.position;
+        if (at + 1 == size) {
+            w.lead_pending = true;
+            w.lead = b;
+            ++at;
+            break;
+        }
+        note_character(w, static_cast<uint16_t>(b << 8 | bytes[at + 1]));
+        ++w.position.column;
+        at += 2;
+    }
+    check_utf8(w.utf8, bytes, at);
+}
+
+void watch_source(SourceWatch& w, const uint8_t* bytes, size_t size) {
+    if (w.ended || size == 0) return;
+    bool pending_after = false;
+    uint64_t trails = 0;
+    uint64_t line_feeds = 0;
+    // A chunk with something to say about goes the plain way.
+    bool lead_fits = !w.lead_pending || w.lead < 0xF8;
+    if (!lead_fits ||
+        !chunk_is_plain(w.lead_pending, bytes, size, pending_after, trails, line_feeds)) {
+        watch_source_plainly(w, bytes, size);
+        return;
+    }
+    const void* last = memrchr(bytes, line_feed, size);
+    if (last == nullptr) {
+        // A pair counts one column, when its second byte comes.
+        w.position.column += size - trails + (w.lead_pending ? 1 : 0);
+        if (pending_after) --w.position.column;
+    } else {
+        w.position.line += line_feeds;
+        // No pair holds a line feed here, so the last line pairs from its start.
+        const uint8_t* from = static_cast<const uint8_t*>(last) + 1;
+        size_t rest = static_cast<size_t>(bytes + size - from);
+        w.position.column = 1;
+        size_t i = 0;
+        while (i < rest) {
+            i += from[i] >= first_double_width ? 2 : 1;
+            ++w.position.column;
+        }
+        if (i > rest) --w.position.column;
+    }
+    if (pending_after) {
+        w.lead = bytes[size - 1];
+        w.lead_position = w.position;
+    }
+    w.lead_pending = pending_after;
+    check_utf8(w.utf8, bytes, size);
+}
+
+std::string source_warnings(const SourceWatch& w, const std::string& name) {
+    if (looks_like_utf8(w.utf8)) return name + " looks like UTF-8 text; /u reads it as UTF-8.\r\n";
+    std::string text;
+    size_t start = 0;
+    // Each named line starts with the position; the name goes in front.
+    while (start < w.glyph_warnings.size()) {
+        size_t end = w.glyph_warnings.find("\r\n", start) + 2;
+        text += name + w.glyph_warnings.substr(start, end - start);
+        start = end;
+    }
+    if (w.glyphless > glyph_warning_limit) {
+        text += name + ": " + std::to_string(w.glyphless - glyph_warning_limit) +
+                " more characters have no glyph in the font.\r\n";
+    }
+    return text;
+}
+
+} // namespace quill
