@@ -28,14 +28,26 @@ CommandTail command_tail_from(const std::string& joined) {
     return tail;
 }
 
-CommandTail command_tail_of(int argc, char** argv) {
+std::string command_tail_text(int argc, const char* const* argv) {
     std::string joined;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) joined += ' ';
+        joined += ' ';
         joined += argv[i];
         if (joined.size() > 127) break;
     }
-    return command_tail_from(joined);
+    return joined;
+}
+
+CommandTail command_tail_of(int argc, char** argv) {
+    return command_tail_from(command_tail_text(argc, argv));
+}
+
+HostCommand host_command_of(int argc, const char* const* argv) {
+    if (argc != 2) return HostCommand::none;
+    const std::string argument = argv[1];
+    if (argument == "--help" || argument == "-h") return HostCommand::help;
+    if (argument == "--version") return HostCommand::version;
+    return HostCommand::none;
 }
 
 std::string own_program_path() {

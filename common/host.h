@@ -10,16 +10,24 @@
 
 namespace quill {
 
-// The text that follows the program name: the arguments joined with single
-// blanks, cut at 127 characters, then CR. `length` excludes the CR, as DOS's
-// length byte does.
+// The text that follows the program name, as COMMAND.COM builds it: a blank,
+// then the arguments joined with single blanks, cut at 127 characters, then
+// CR; empty without arguments. `length` excludes the CR, as DOS's length byte
+// does.
 struct CommandTail {
     int length = 0;
     char text[128] = {'\r'};
 };
 CommandTail command_tail_of(int argc, char** argv);
-// The same for a text already joined (tests and callers that build one).
+// The same for a tail text as given (tests and callers that build one).
 CommandTail command_tail_from(const std::string& joined);
+// The tail text that the arguments argv[1..argc-1] make, before the cut.
+std::string command_tail_text(int argc, const char* const* argv);
+
+// A command line that is the host's own rather than the program's: exactly
+// --help or -h, or exactly --version.
+enum class HostCommand { none, help, version };
+HostCommand host_command_of(int argc, const char* const* argv);
 
 // Full path of the running executable in DOS form ('/' becomes '\').
 std::string own_program_path();

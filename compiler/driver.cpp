@@ -55,6 +55,18 @@ void print_banner() {
     print_message(banner.c_str());
 }
 
+// --help, -h and --version are the host's: answered on standard output.
+void answer_host_command(RunState& s, int argc, char** argv) {
+    switch (host_command_of(argc, argv)) {
+    case HostCommand::none:
+        return;
+    case HostCommand::help:
+        end_run(s, std::string(usage_text) + "\r\n", exit_success);
+    case HostCommand::version:
+        end_run(s, std::string(version_text) + "\r\n", exit_success);
+    }
+}
+
 void read_command_line(RunState& s, int argc, char** argv) {
     CommandLine line = parse_command_line(command_tail_of(argc, argv));
     if (line.show_usage) fail_and_exit(s, usage_text);
@@ -108,6 +120,7 @@ void run_compiler(int argc, char** argv) {
     std::memcpy(s.viewer, viewer_image_template(), viewer_size);
     make_header_template(s.header);
 
+    answer_host_command(s, argc, argv);
     print_banner();
     read_command_line(s, argc, argv);
     open_files(s);

@@ -10,6 +10,7 @@ void fail_and_exit(ExtractorRun& run, const char* message, int code) {
     close_file(run.input.file);
     close_file(run.output_file);
     if (run.delete_on_exit) delete_file(run.names.text_file.c_str());
+    end_console_line();
     end_process(code);
 }
 

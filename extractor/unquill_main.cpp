@@ -11,7 +11,9 @@ namespace quill {
 
 namespace {
 
-const char banner[] = "Unquill V4.00 standard  (C) Quillex authors.\r\n\n";
+// The name and version, which --version prints, open the banner.
+const char version_text[] = "Unquill V4.00 standard";
+const char rights_notice[] = "  (C) Quillex authors.\r\n\n";
 const char* const spinner_texts[] = {"- \r", "/ \r", "| \r", "\\ \r"};
 
 void reserve_memory(ExtractorRun& run) {
@@ -71,9 +73,23 @@ void write_text(ExtractorRun& run) {
     delete_on_interrupt(nullptr);
 }
 
+// --help, -h and --version are the host's: answered on standard output.
+void answer_host_command(ExtractorRun& run, int argc, char** argv) {
+    switch (host_command_of(argc, argv)) {
+    case HostCommand::none:
+        return;
+    case HostCommand::help:
+        fail_and_exit(run, (std::string(usage_text) + "\r\n").c_str(), exit_success);
+    case HostCommand::version:
+        fail_and_exit(run, (std::string(version_text) + "\r\n").c_str(), exit_success);
+    }
+}
+
 void run_extractor(ExtractorRun& run, int argc, char** argv) {
     run.spinner.texts = spinner_texts;
-    print_message(banner);
+    answer_host_command(run, argc, argv);
+    print_message(version_text);
+    print_message(rights_notice);
     if (!parse_command_line(command_tail_of(argc, argv), run.names)) fail_and_exit(run, usage_text);
     reserve_memory(run);
     locate_information(run);

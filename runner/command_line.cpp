@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/host.h"
 #include "runner/key_names.h"
 
 namespace quill::run {
@@ -9,8 +10,8 @@ namespace quill::run {
 const char* usage_text() {
     return "Usage: quillrun [options] PROGRAM [ARGS...]\n"
            "Runs a DOS program (an MZ .exe, such as a document made by quillex) on this\n"
-           "machine. ARGS are joined with single blanks into its command tail (at most\n"
-           "126 characters, then CR, its length at offset 0x80).\n"
+           "machine. ARGS make its command tail as COMMAND.COM builds it: a blank before\n"
+           "each (at most 126 characters, then CR, its length at offset 0x80).\n"
            "\n"
            "In a window (the default) the program is shown at twice its size and reads\n"
            "the PC keys: cursor keys, PgUp, PgDn, Home, End, Esc, F1..F10, Tab,\n"
@@ -36,7 +37,7 @@ const char* usage_text() {
            "                      (default 2000000000)\n"
            "  --printer FILE      appends printer output to FILE (default quillrun.prn in\n"
            "                      the current directory)\n"
-           "  --help              this text\n"
+           "  --help, -h          this text\n"
            "\n"
            "Example:\n"
            "  quillrun --headless --machine ega --clock 09:05:00 --keys \"Down Down F1\" \\\n"
@@ -131,13 +132,17 @@ bool parse_command_line(int argc, const char* const* argv, Options& options, std
     };
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "-h") {
+            error = "help";
+            return false;
+        }
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
         std::string value;
         if (arg == "--") {
             ++i;
             break;
         } else if (arg == "--help") {
-            error = "usage";
+            error = "help";
             return false;
         } else if (arg == "--headless") {
             options.headless = true;
@@ -185,15 +190,10 @@ bool parse_command_line(int argc, const char* const* argv, Options& options, std
         error = "usage";
         return false;
     }
-    options.program = argv[i++];
-    for (; i < argc; ++i) {
-        if (!options.command_tail.empty()) options.command_tail += ' ';
-        options.command_tail += argv[i];
-        if (options.command_tail.size() > 127) {
-            options.command_tail.resize(127);
-            break;
-        }
-    }
+    options.program = argv[i];
+    // The program's arguments: argv[i + 1..], as COMMAND.COM passes them.
+    options.command_tail = command_tail_text(argc - i, argv + i);
+    if (options.command_tail.size() > 127) options.command_tail.resize(127);
     if (!options.headless && (!options.script.empty() || !options.screenshot.empty())) {
         error = "--keys and --screenshot need --headless";
         return false;

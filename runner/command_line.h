@@ -30,14 +30,15 @@ struct Options {
     uint64_t budget = default_headless_budget;
     std::string printer_file = default_printer_file;
     std::string program;
-    std::string command_tail; // the arguments joined with single blanks
+    std::string command_tail; // a blank before each argument, as COMMAND.COM builds it
 };
 
-// The usage text that quillrun prints for --help and every command-line error.
+// The usage text that quillrun prints for --help and -h, and without a program.
 const char* usage_text();
 
 // Parses argv[1..]. On failure returns false with error set to a one-line
-// message; "usage" alone asks for the usage text without a message.
+// message; "usage" alone asks for the usage text without a message (no
+// program given), "help" for the usage text that --help and -h ask for.
 bool parse_command_line(int argc, const char* const* argv, Options& options, std::string& error);
 
 // "HH:MM:SS" (each field two digits in range) or "none" (no reading).

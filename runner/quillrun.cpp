@@ -23,8 +23,12 @@ int main(int argc, char** argv) {
     quill::run::Options options;
     std::string message;
     if (!quill::run::parse_command_line(argc, argv, options, message)) {
+        if (message == "help") {
+            std::fputs(quill::run::usage_text(), stdout);
+            finish(0, "", false);
+        }
         if (message == "usage") finish(255, "", true);
-        finish(255, "quillrun: " + message + ".", true);
+        finish(255, "quillrun: " + message + "; see quillrun --help.", false);
     }
     const int code = options.headless ? quill::run::run_headless(options, message)
                                       : quill::run::run_window(options, message);

@@ -2,6 +2,7 @@
 // after the program is finished leaves it in place.
 #include "test_files.h"
 #include "tests/support/child_run.h"
+#include "tests/support/terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,15 @@ using namespace quill::test;
 struct Started {
     pid_t child = -1;
     int input = -1;  // kept open: the program never sees the end of its input
-    int output = -1; // not read until asked: the program blocks once it is full
+    int output = -1; // a terminal, not read until asked: the program blocks once it is full
 };
 
 Started start(const std::string& directory, const std::vector<std::string>& arguments) {
     int input_pipe[2];
-    int output_pipe[2];
     EXPECT_EQ(pipe(input_pipe), 0);
-    EXPECT_EQ(pipe(output_pipe), 0);
+    // A terminal, which shows the turning indicator.
+    quill::test_support::Terminal terminal = quill::test_support::open_terminal();
+    int output_pipe[2] = {terminal.reader, terminal.replica};
     Started started;
     started.child = fork();
     if (started.child == 0) {
@@ -63,12 +65,13 @@ int interrupt_and_wait(Started& started) {
 }
 
 TEST(Interrupt, InTheMiddleOfTheCompileDeletesTheProgram) {
-    // Each line turns the indicator: the unread output fills up and holds
-    // quillex in the middle of the document.
+    // Each line turns the indicator: the unread output fills the terminal and
+    // holds quillex in the middle of the document. Lines long enough that the
+    // first block of the program is written before that.
     TempDir dir;
     std::string text;
     for (int i = 0; i < 200000; ++i)
-        text += "x\n";
+        text += std::string(40, 'x') + "\n";
     write_text(dir.file("doc.txt"), text);
     Started started = start(dir.path, {"doc.txt"});
     bool written = false;

@@ -76,8 +76,7 @@ TEST(Pictures, ConversionsFailuresAndTheTable) {
         compiled(5, "mono.bmp", " is not a 16-colors BMP file.\n\r") +
         compiled(6, "text.bmp", " Invalid BMP file.\n\r") + compiled(7, "wide.bmp", " OK.\r\n") +
         compiled(8, "good.bmp", " OK.\r\n") + "\n\r";
-    EXPECT_EQ(run.output,
-              banner() + "- \r\\ \r| \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     EXPECT_EQ(p.viewer_word(quill::picture_count_offset), 9);
@@ -114,7 +113,7 @@ TEST(Pictures, NoPicturesNoProgressLines) {
     TempDir dir;
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
-    EXPECT_EQ(run.output, banner() + "- \rdoc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + "doc.txt -> doc.exe\n\r\n\r");
 }
 
 } // namespace

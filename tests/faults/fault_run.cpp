@@ -1,5 +1,7 @@
 #include "fault_run.h"
 
+#include "tests/support/terminal.h"
+
 #include "tests/support/child_run.h"
 
 #include <algorithm>
@@ -64,16 +66,17 @@ Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
 
 RunResult run_program(const std::string& program, const std::string& directory,
                       const Invocation& run) {
-    test_support::ChildResult child =
-        test_support::run_child({program, run.arguments, directory, run.keys, run.file_size_limit,
-                                 run.ignore_size_signal, run.open_file_limit, run.limit_after});
+    test_support::ChildResult child = test_support::run_child(
+        {program, run.arguments, directory, run.keys, run.file_size_limit, run.ignore_size_signal,
+         run.open_file_limit, run.limit_after, run.terminal});
     return {child.exit_code, child.output};
 }
 
 Started start_program(const std::string& program, const std::string& directory,
                       const std::vector<std::string>& arguments) {
-    int output_pipe[2];
-    if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    // A terminal, which shows the turning indicator.
+    test_support::Terminal terminal = test_support::open_terminal();
+    int output_pipe[2] = {terminal.reader, terminal.replica};
     pid_t child = fork();
     if (child == 0) {
         dup2(output_pipe[1], STDOUT_FILENO);

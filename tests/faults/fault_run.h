@@ -39,6 +39,9 @@ struct Invocation {
     // When not empty, the open file limit is set only once the child has
     // printed this (a question it waits at), and then it gets its keys.
     std::string limit_after;
+    // Standard output a terminal (which shows the turning indicator) rather
+    // than a pipe.
+    bool terminal = false;
 };
 Invocation with(std::vector<std::string> arguments, std::string keys = "",
                 uint64_t file_size_limit = 0);
@@ -53,8 +56,8 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::string& directory,
                       const Invocation& run);
 
-// A program left running: its output is read only when the test asks, so it
-// blocks once the pipe is full.
+// A program left running, its output on a terminal: read only when the test
+// asks, so it blocks once the terminal's buffer is full.
 struct Started {
     int child = -1;
     int output = -1;

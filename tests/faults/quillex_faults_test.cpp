@@ -24,7 +24,8 @@ RunResult quillex(const WorkDirectory& dir, const Invocation& run) {
     return run_program(QUILLEX_PATH, dir.path, run);
 }
 
-// The turning indicator of the compile pass, `count` steps.
+// The turning indicator of the compile pass, `count` steps, as a terminal
+// shows it (a pipe gets none).
 std::string spins(int count) {
     const char* const texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
     return indicator_steps(texts, count);
@@ -283,9 +284,13 @@ TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
         dir.write("doc.txt", text);
         Snapshot before = snapshot(dir.path);
         uint64_t limit = document_position + (failing_chunk - 1) * chunk_bytes + 100;
-        RunResult result = quillex(dir, with({"doc.txt"}, "", limit));
-        // The indicator for the lines of the refused chunk, then at once the message.
-        EXPECT_EQ(result.output, banner + spins(856 * failing_chunk) + error) << failing_chunk;
+        Invocation on_terminal = with({"doc.txt"}, "", limit);
+        on_terminal.terminal = true;
+        RunResult result = quillex(dir, on_terminal);
+        // The indicator for the lines of the refused chunk, then at once the
+        // message, and the line end that a terminal gets at the end.
+        EXPECT_EQ(result.output, banner + spins(856 * failing_chunk) + error + "\r\n")
+            << failing_chunk;
         EXPECT_EQ(result.exit_code, 255);
         EXPECT_EQ(differences(before, snapshot(dir.path), {{"doc.exe"}, {}}), "") << failing_chunk;
     }
@@ -306,7 +311,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
              dir.make_directory("pic.bmp");
          },
          with({"doc.txt"}),
-         spins(2) + searching + end,
+         searching + end,
          0,
          {{}, {"doc.exe"}}},
         {"a dangling link",
@@ -315,7 +320,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
              dir.link("pic.bmp", "deleted.bmp");
          },
          with({"doc.txt"}),
-         spins(2) + searching + end,
+         searching + end,
          0,
          {{}, {"doc.exe"}}},
         {"a read that fails",
@@ -324,7 +329,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
              dir.link("pic.bmp", "/proc/self/mem");
          },
          with({"doc.txt"}),
-         spins(2) + searching + opening + reading + end,
+         searching + opening + reading + end,
          0,
          {{}, {"doc.exe"}}},
     };

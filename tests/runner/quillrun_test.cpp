@@ -92,7 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Quillrun,
     ::testing::Values(
         Case{"no_program", {}, 255, "", "Usage: quillrun [options] PROGRAM [ARGS...]"},
-        Case{"help", {"--help"}, 255, "", "Usage: quillrun [options] PROGRAM [ARGS...]"},
         Case{"not_mz",
              {"--headless", QUILLRUN_PATH},
              255,
@@ -110,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
              7,
              std::string("\x1B\x01", 2),
              ""},
-        Case{"tail", {"--headless", program("tail"), "/e", "b c"}, 0, "\x06/e b c\r", ""},
-        Case{"options_end", {"--headless", "--", program("tail"), "--keys"}, 0, "\x06--keys\r", ""},
+        Case{"tail", {"--headless", program("tail"), "/e", "b c"}, 0, "\x07 /e b c\r", ""},
+        Case{
+            "options_end", {"--headless", "--", program("tail"), "--keys"}, 0, "\x07 --keys\r", ""},
         Case{"clock",
              {"--headless", "--clock", "09:05:07", "--keys", "@10:00:00 @none Esc",
               program("clock")},
@@ -140,33 +140,49 @@ INSTANTIATE_TEST_SUITE_P(
              {"--bogus", program("count")},
              255,
              "",
-             "quillrun: unknown option --bogus."},
+             "quillrun: unknown option --bogus; see quillrun --help."},
         Case{"bad_key",
              {"--headless", "--keys", "Down Fx", program("count")},
              255,
              "",
-             "quillrun: unknown key \"Fx\"."},
+             "quillrun: unknown key \"Fx\"; see quillrun --help."},
         Case{"bad_clock",
              {"--headless", "--clock", "24:00:00", program("count")},
              255,
              "",
-             "quillrun: bad clock \"24:00:00\" (use HH:MM:SS or none)."},
-        Case{"bad_machine",
-             {"--headless", "--machine", "cga", program("count")},
-             255,
-             "",
-             "quillrun: unknown machine \"cga\" (use vga, ega, mono or none)."},
+             "quillrun: bad clock \"24:00:00\" (use HH:MM:SS or none); see quillrun --help."},
+        Case{
+            "bad_machine",
+            {"--headless", "--machine", "cga", program("count")},
+            255,
+            "",
+            "quillrun: unknown machine \"cga\" (use vga, ega, mono or none); see quillrun --help."},
         Case{"keys_need_headless",
              {"--keys", "a", program("count")},
              255,
              "",
-             "quillrun: --keys and --screenshot need --headless."},
+             "quillrun: --keys and --screenshot need --headless; see quillrun --help."},
         Case{"screenshot_unwritable",
              {"--headless", "--screenshot", "/nonexistent/s.png", program("count")},
              255,
              "",
              "/nonexistent/s.png cannot be created."}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(QuillrunHelp, GoesToStandardOutputWithCodeZero) {
+    const Result help = quillrun({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quillrun [options] PROGRAM [ARGS...]\n")) << help.out;
+    EXPECT_TRUE(help.out.ends_with("budget.\n")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const Result short_help = quillrun({"-h"});
+    EXPECT_EQ(short_help.code, 0);
+    EXPECT_EQ(short_help.out, help.out);
+    EXPECT_EQ(short_help.err, "");
+    // Without a program the usage text goes to standard error, as a refusal.
+    const Result none = quillrun({});
+    EXPECT_EQ(none.err, help.out);
+}
 
 TEST(QuillrunPrinter, AppendsPrinterBytesToTheNamedFile) {
     const auto path = scratch_dir() / "printer.prn";

@@ -1,5 +1,7 @@
 #include "tests/support/child_run.h"
 
+#include "tests/support/terminal.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
@@ -14,6 +16,13 @@ ChildResult run_child(const ChildRun& run) {
     int input_pipe[2];
     int output_pipe[2];
     if (pipe(input_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (run.terminal) {
+        Terminal terminal = open_terminal();
+        close(output_pipe[0]);
+        close(output_pipe[1]);
+        output_pipe[0] = terminal.reader;
+        output_pipe[1] = terminal.replica;
+    }
     pid_t child = fork();
     if (child == 0) {
         dup2(input_pipe[0], STDIN_FILENO);
@@ -61,12 +70,7 @@ ChildResult run_child(const ChildRun& run) {
     if (!run.input.empty() && write(input_pipe[1], run.input.data(), run.input.size()) < 0) {
     }
     close(input_pipe[1]);
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(output_pipe[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        result.output.append(buffer, static_cast<size_t>(n));
-    }
+    read_all(output_pipe[0], result.output);
     close(output_pipe[0]);
     int status = 0;
     waitpid(child, &status, 0);

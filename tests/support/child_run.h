@@ -25,6 +25,9 @@ struct ChildRun {
     // When not empty, the open file limit is set only once the child has
     // printed this (a question it waits at), and then it gets its input.
     std::string limit_after;
+    // Standard output a terminal (raw, so the bytes pass unchanged) rather
+    // than a pipe.
+    bool terminal = false;
 };
 
 struct ChildResult {
