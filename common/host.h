@@ -64,6 +64,21 @@ bool same_file(const char* dos_name, const char* other_dos_name);
 // Makes the file writable, so that a read-only file can be replaced.
 bool clear_attributes(const char* dos_name);
 
+// A new file written in place of a name, one at a time: the bytes go to a
+// temporary file in the name's directory, which finish_replacement renames
+// over the name once the file is complete. Until then the old file stays
+// exactly as it was, also when the run fails or is interrupted (an interrupt
+// deletes the temporary file). The new file gets an old file's mode, made
+// writable (as clearing its attributes would), or the mode of a new file.
+// Returns no_file when the temporary file cannot be created.
+HostFile create_replacement(const char* dos_name);
+// Closes the file and renames it over its name. False, with the temporary file
+// deleted, when closing or renaming fails.
+bool finish_replacement(HostFile& file);
+// Closes the file and deletes it if it is an unfinished replacement; the name
+// keeps its old file. Does nothing to no_file.
+void abandon_replacement(HostFile& file);
+
 // Runs a child program from an argument vector (never through a shell) and
 // waits for it. Returns its exit code, or -1 when it could not be started or
 // did not end normally.

@@ -84,16 +84,15 @@ void open_files(RunState& s) {
     if (normal_file_exists(s.exe_file.c_str())) {
         std::string question = "\r" + s.exe_file + " has exist, overwrite(y/n)? ";
         if (ask_yes_no(question.c_str()) == 'n') fail_and_exit(s, "\n\r");
+        // The new program replaces it, read-only or not, once complete.
         print_message("\n\r\n\r");
-        clear_attributes(s.exe_file.c_str());
     }
     s.source = open_for_reading(s.text_file.c_str());
     if (s.source == no_file) fail_and_exit(s, s.text_file + " open error.");
-    s.output = create_file(s.exe_file.c_str());
+    // Until it is complete the program is written beside its name: a failure
+    // or an interrupt leaves no half-written program and keeps an old one.
+    s.output = create_replacement(s.exe_file.c_str());
     if (s.output == no_file) fail_and_exit(s, s.exe_file + " creat error.");
-    // From here on a failure leaves no half-written program behind.
-    s.delete_on_exit = true;
-    delete_on_interrupt(s.exe_file.c_str());
     write_image(s);
     s.output_position = document_start_position;
 }
@@ -132,9 +131,7 @@ void run_compiler(int argc, char** argv) {
     write_pictures(s);
     save_extractor_information(s);
     finish_header(s);
-    close_file(s.output);
-    s.delete_on_exit = false;
-    delete_on_interrupt(nullptr);
+    if (!finish_replacement(s.output)) fail_and_exit(s, s.exe_file + " write error.");
     std::string summary = s.text_file + " -> " + s.exe_file + "\n\r";
     print_message(summary.c_str());
 

@@ -27,7 +27,6 @@ struct RunState {
     std::string exe_file;
     std::string own_path;
     Options options;
-    bool delete_on_exit = false;
 
     HostFile source = no_file;
     HostFile output = no_file;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -330,25 +332,25 @@ TEST_F(Unquill, OlderFormatsWriteNoPictures) {
     EXPECT_FALSE(dir.exists("qz01.bmp"));
 }
 
-// A full disk: /dev/full refuses every write.
-TEST_F(Unquill, WriteErrorsDeleteTheUnfinishedFile) {
+// A name that leads to a device (here /dev/full, which refuses every write) is
+// no file to replace: the text or picture is not created, the name stays.
+// (A full disk proper is among the fault tests.)
+TEST_F(Unquill, ADeviceUnderTheOutputNameIsNotReplaced) {
     put_program("prog.exe", example());
     ASSERT_EQ(symlink("/dev/full", dir.file("prog.txt").c_str()), 0);
     RunResult r = run({"prog"});
-    EXPECT_EQ(r.output, banner + "\n\rprog.txt write error.");
+    EXPECT_EQ(r.output, banner + "\n\rprog.txt creat error.");
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_FALSE(dir.exists("prog.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("prog.txt")));
 
     PictureDocument d;
     put_program("prog.exe", d.program);
     ASSERT_EQ(symlink("/dev/full", dir.file("qz01.bmp").c_str()), 0);
     r = run({"prog", "/e"});
     EXPECT_EQ(r.output, banner + "\n\rprog.exe -> prog.qsr\n\r\n\r" +
-                            progress("qz01.bmp", "creating ...   ") +
-                            progress("qz01.bmp", "uncompiling ...") +
-                            progress("qz01.bmp", "writing ...    ") + "qz01.bmp write error.");
+                            progress("qz01.bmp", "creating ...   ") + " error.");
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_FALSE(dir.exists("qz01.bmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("qz01.bmp")));
     EXPECT_EQ(dir.read("prog.qsr"), "A\r\n`{qz01}`{qz02}`<01\x1a");
 }
 

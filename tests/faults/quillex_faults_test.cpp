@@ -207,12 +207,25 @@ TEST(QuillexFaults, FullDisk) {
          "doc.exe write error.",
          255,
          {{"doc.exe"}, {}}},
+        // The old program stays exactly, mode included, and nothing else.
         {"in the header of a program the user agreed to replace",
          replaced_program,
          header_cut_agreed,
          question("doc.exe", 'y') + "\n\r\n\rdoc.exe write error.",
          255,
-         {{"doc.exe"}, {}}},
+         {{}, {}}},
+        {"in the document of a program the user agreed to replace",
+         [](const WorkDirectory& dir) {
+             std::string text = "Title\n";
+             for (int i = 0; i < 2000; ++i)
+                 text += "A line of the document, long enough to need more than one write.\n";
+             dir.write("doc.txt", text);
+             dir.write("doc.exe", "MZ an older program", 0640);
+         },
+         with({"doc.txt"}, "y", 0x18D0 + 70000),
+         question("doc.exe", 'y') + "\n\r\n\rdoc.exe write error.",
+         255,
+         {{}, {}}},
     };
     for (const Case& c : cases)
         check(c);

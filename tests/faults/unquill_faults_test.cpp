@@ -229,7 +229,15 @@ TEST(UnquillFaults, FullDisk) {
          replaced_text_cut,
          "\n\r" + overwrite("prog.qsr", 'y') + "\n\rprog.qsr write error.",
          255,
-         {{"prog.qsr"}, {}}},
+         {{}, {}}},
+        {"in a picture the user agreed to replace",
+         [](const WorkDirectory& dir) { dir.write("qz02.bmp", "an older picture", 0444); },
+         with({"prog", "/e"}, "y", between_the_pictures),
+         text_written + picture_written("qz01.bmp") + overwrite("qz02.bmp", 'y') +
+             progress("qz02.bmp", "creating ...   ") + progress("qz02.bmp", "uncompiling ...") +
+             progress("qz02.bmp", "writing ...    ") + "qz02.bmp write error.",
+         255,
+         {{}, {"prog.qsr", "qz01.bmp"}}},
         {"in the second picture",
          nothing,
          picture_cut,
