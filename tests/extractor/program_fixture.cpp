@@ -1,5 +1,7 @@
 #include "program_fixture.h"
 
+#include <algorithm>
+
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
 
@@ -52,10 +54,12 @@ Bytes bytes_of(const std::string& text) {
 }
 
 Bytes picture_block(uint16_t width, uint16_t height, const Bytes& rows) {
-    Bytes b(4);
+    // Sized at once: GCC 12 at -O3 takes an insert behind 4 bytes for a write
+    // past them (a false -Warray-bounds).
+    Bytes b(4 + rows.size());
     put16(b, 0, width);
     put16(b, 2, height);
-    append(b, rows);
+    std::copy(rows.begin(), rows.end(), b.begin() + 4);
     return b;
 }
 
