@@ -147,8 +147,16 @@ int run_window(const Options& options, std::string& message) {
     SessionPtr session = make_session(options.machine);
     if (!load_program(*session, options.program, options.command_tail, message))
         return failure_code;
+    // Without a display SDL falls back to drivers that show nothing; the run
+    // would go on unseen until killed.
+    const std::string no_display = "quillrun: no display for a window (use --headless)";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        message = std::string("quillrun: no window: ") + SDL_GetError();
+        message = no_display + ": " + SDL_GetError();
+        return failure_code;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        message = no_display + ".";
         return failure_code;
     }
     Window w;

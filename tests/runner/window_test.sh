@@ -35,6 +35,16 @@ script="a F1 c Tab Shift+Tab Enter Ctrl+Enter B 7"
 "$quillrun" --headless --keys "$script" --screenshot "$work/expected.png" --scale 2 "$program" \
   >/dev/null || fail "the headless run failed"
 
+# Without a display: one line that points to --headless and exit code 255,
+# instead of a run that nobody sees (the bound only catches such a run).
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= timeout 10 "$quillrun" "$program" \
+  >/dev/null 2>"$work/no_display.err" </dev/null
+code=$?
+[ "$code" -eq 255 ] || fail "without a display the exit code is $code, not 255"
+grep -v "^error: XDG_RUNTIME_DIR" "$work/no_display.err" >"$work/no_display.lines" || true
+[ "$(cat "$work/no_display.lines")" = "quillrun: no display for a window (use --headless)." ] ||
+  fail "without a display it says: $(cat "$work/no_display.err")"
+
 # Xvfb picks a free display itself and writes its number to descriptor 3.
 Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
