@@ -54,8 +54,10 @@ inline constexpr uint8_t box_horizontal = 0x87;
 inline constexpr uint8_t box_vertical = 0x88;
 inline constexpr uint8_t box_cross = 0x9F;
 
-// Limits of the format.
+// Limits of the format. No character starts at the wrap column or beyond; a
+// double-width one that starts just before it ends the line at line_columns.
 inline constexpr int line_columns = 80;
+inline constexpr int wrap_column = line_columns - 1;
 inline constexpr int max_links = 99;
 inline constexpr int max_pictures = 251;
 inline constexpr int max_glyphs = 6763;
@@ -73,6 +75,11 @@ inline constexpr ItemKind item_kind(uint8_t first) {
 inline constexpr size_t item_length(uint8_t first) {
     return item_kind(first) == ItemKind::font_char ? 1 : 2;
 }
+
+inline constexpr size_t token_size = 2;
+// A link token and the highlight token that always follows it: the longest
+// item when the two are taken as one.
+inline constexpr size_t link_item_size = 2 * token_size;
 
 inline constexpr bool is_end_token(uint8_t code, uint8_t operand) {
     return code == token_style_or_key && operand == 0;

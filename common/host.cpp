@@ -265,20 +265,6 @@ void install_interrupt_handlers() {
         sigaction(signal_number, &action, nullptr);
 }
 
-} // namespace
-
-void delete_on_interrupt(const char* dos_name) {
-    install_interrupt_handlers();
-    interrupt_path_set = 0;
-    if (!dos_name) return;
-    std::string path = host_path_of(dos_name);
-    if (path.size() >= sizeof interrupt_path) return;
-    std::memcpy(interrupt_path, path.c_str(), path.size() + 1);
-    interrupt_path_set = 1;
-}
-
-namespace {
-
 // The replacement being written.
 struct Replacement {
     HostFile file = no_file;

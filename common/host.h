@@ -84,11 +84,6 @@ void abandon_replacement(HostFile& file);
 // did not end normally.
 int run_child_program(const std::vector<std::string>& arguments);
 
-// Until cleared (nullptr), an interrupt, hang-up, termination or a closed
-// console deletes this file before the process ends, so no half-written file
-// stays behind.
-void delete_on_interrupt(const char* dos_name);
-
 // Raw keys from a terminal on standard input: no line buffering, no echo.
 // Returns false, changing nothing, when standard input is no terminal. An
 // interrupt while raw restores the terminal.

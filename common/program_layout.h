@@ -1,7 +1,10 @@
-// Layout of a generated program: the MZ header, the viewer image and the places
+// Layout of a generated program: its header, the viewer image and the places
 // in the image that the compiler patches. The viewer's assembly pins the same
-// offsets; the two sides must agree.
+// offsets, and tests/common/program_layout_test.cpp holds every viewer offset
+// here against the labels in the viewer's map file; a new one goes there too.
 #pragma once
+
+#include "common/mz_header.h"
 
 #include <cstdint>
 
@@ -10,11 +13,9 @@ namespace quill {
 inline constexpr uint32_t header_size = 0x90;
 inline constexpr uint32_t viewer_size = 0x1840;
 inline constexpr uint32_t image_prefix_size = header_size + viewer_size; // 0x18D0
+static_assert(header_size % paragraph_bytes == 0);
 
-// Header fields (file offsets).
-inline constexpr uint32_t header_last_page_bytes = 0x02;
-inline constexpr uint32_t header_page_count = 0x04;
-inline constexpr uint32_t header_paragraphs = 0x08;
+// The generated program's own fields behind the MZ fields (file offsets).
 inline constexpr uint32_t header_info_flag = 0x8A;
 inline constexpr uint32_t header_format_version = 0x8B;
 inline constexpr uint32_t header_signature = 0x8C;

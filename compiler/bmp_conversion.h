@@ -7,17 +7,11 @@
 
 namespace quill {
 
-// Pixel rows run in chunks of the work block; a block never exceeds this size.
-inline constexpr size_t picture_block_limit = 0xFFF0;
-
 enum class BmpResult { ok, invalid, compressed, not_16_colours };
 
 // Converts the file's bytes (as far as they were read) into `block`, which must
 // hold picture_block_limit bytes; sets `block_size`. Rows that would pass the
 // block limit or lie beyond the bytes read are dropped from the top.
 BmpResult convert_bmp(const uint8_t* file, size_t size, uint8_t* block, size_t& block_size);
-
-// The colour number of a Windows palette index: bits 0 and 2 change places.
-uint8_t ega_colour_of(uint8_t index);
 
 } // namespace quill

@@ -2,8 +2,8 @@
 
 #include "common/document.h"
 #include "common/program_layout.h"
+#include "common/source_language.h"
 #include "compiler/compile_output.h"
-#include "compiler/source_language.h"
 
 #include <algorithm>
 #include <string>
@@ -11,8 +11,6 @@
 namespace quill {
 
 namespace {
-
-constexpr int wrap_column = line_columns - 1;
 
 bool unread(CompileState& s, size_t count) {
     return ensure_unread(s.source, count);
@@ -31,10 +29,6 @@ bool decimal_at(CompileState& s, size_t ahead, int& value) {
 CommandResult refuse(CompileState& s) {
     place_byte(s, command_character);
     return CommandResult::done;
-}
-
-uint8_t exchange_nibbles(uint8_t colour) {
-    return static_cast<uint8_t>((colour << 4) | (colour >> 4));
 }
 
 CommandResult colour_command(CompileState& s) {
@@ -106,30 +100,18 @@ CommandResult key_mask_command(CompileState& s, bool enable) {
     return CommandResult::done;
 }
 
-// Link arguments, all optional: number, highlight colour, own colour.
-constexpr size_t link_argument_bytes = 6;
-
 CommandResult link_command(CompileState& s) {
     if (s.in_title_line || !unread(s, 1 + link_argument_bytes)) return refuse(s);
-    size_t ahead = 1;
-    int number;
-    if (decimal_at(s, ahead, number)) {
-        if (number != s.link_count + 1) return refuse(s);
-        ahead += 2;
-    } else if (s.link_count >= max_links) {
+    LinkArguments link = read_link_arguments(s.source.block.data() + s.source.place + 1);
+    if (link.number_given ? link.number != s.link_count + 1 : s.link_count >= max_links)
         return refuse(s);
-    }
-    uint8_t highlight = 0;
-    uint8_t own = 0;
-    bool highlight_given = hex_at(s, ahead, highlight);
-    if (highlight_given) ahead += 2;
-    bool own_given = highlight_given && hex_at(s, ahead, own);
-    if (own_given) ahead += 2;
-    skip(s.source, ahead);
-    // The defaults come from the colour of wherever the link goes.
-    make_room(s, own_given && own != s.colour ? 6 : 4);
-    if (!highlight_given) highlight = exchange_nibbles(s.colour);
-    if (!own_given) own = s.colour;
+    skip(s.source, 1 + link.length);
+    // The defaults come from the colour of wherever the link goes; an own
+    // colour that differs is a colour token in front of the link item.
+    make_room(s, link.own_given && link.own != s.colour ? token_size + link_item_size
+                                                        : link_item_size);
+    uint8_t highlight = link.highlight_given ? link.highlight : default_highlight(s.colour);
+    uint8_t own = link.own_given ? link.own : s.colour;
     open_link(s, own, highlight);
     return CommandResult::done;
 }
@@ -142,9 +124,6 @@ CommandResult link_anchor_command(CompileState& s) {
     return CommandResult::done;
 }
 
-constexpr uint8_t name_close = '}';
-constexpr uint8_t last_name_stopper = 0x20;
-
 CommandResult picture_name_command(CompileState& s) {
     PictureNames& pictures = *s.pictures;
     if (s.in_title_line || pictures.names.size() >= static_cast<size_t>(max_pictures))
@@ -155,14 +134,14 @@ CommandResult picture_name_command(CompileState& s) {
     size_t end = 1;
     while (unread(s, end + 1)) {
         uint8_t b = peek(s.source, end);
-        if (b == name_close || b <= last_name_stopper) break;
+        if (b == picture_name_close || b <= last_name_stopper) break;
         if (end > longest) return refuse(s);
         ++end;
     }
     std::string raw(reinterpret_cast<const char*>(s.source.block.data() + s.source.place + 1),
                     end - 1);
     if (!add_picture_name(pictures, raw)) return refuse(s);
-    bool closed = unread(s, end + 1) && peek(s.source, end) == name_close;
+    bool closed = unread(s, end + 1) && peek(s.source, end) == picture_name_close;
     skip(s.source, end + (closed ? 1 : 0));
     append_token(s, token_picture, static_cast<uint8_t>(pictures.names.size()));
     return CommandResult::done;
@@ -182,10 +161,9 @@ CommandResult skip_command(CompileState& s) {
     int wanted;
     if (!decimal_at(s, 1, wanted)) return refuse(s);
     skip(s.source, 3);
-    auto width_here = [&] {
-        return s.column >= wrap_column ? 0 : std::min(wanted, wrap_column - s.column);
-    };
-    if (width_here() > 0) make_room(s, 2);
+    // Making room may close the status block and return to another column.
+    auto width_here = [&] { return std::min(wanted, columns_before_wrap(s.column)); };
+    if (width_here() > 0) make_room(s, token_size);
     int width = width_here();
     if (width > 0) {
         append_token(s, token_skip, static_cast<uint8_t>(width));
@@ -211,7 +189,6 @@ CommandResult line_height_command(CompileState& s) {
     return CommandResult::done;
 }
 
-constexpr uint8_t label_close = ']';
 constexpr int label_columns = static_cast<int>(status_label_text_length);
 
 CommandResult status_label_command(CompileState& s) {
@@ -235,7 +212,7 @@ CommandResult status_label_command(CompileState& s) {
             continue;
         }
         if (b == line_feed) break;
-        if (b == label_close) {
+        if (b == status_label_close) {
             skip(s.source, 1);
             break;
         }
@@ -248,6 +225,7 @@ CommandResult status_label_command(CompileState& s) {
         uint16_t code = static_cast<uint16_t>(b << 8 | peek(s.source, 1));
         skip(s.source, 2);
         GlyphRef ref = glyph_reference(s, code);
+        if (!ref.ok) break;
         label[columns++] = ref.bytes[0];
         label[columns++] = ref.bytes[1];
     }
@@ -287,47 +265,47 @@ CommandResult run_command(CompileState& s) {
         skip(s.source, 1);
         place_byte(s, command_character);
         return CommandResult::done;
-    case 'c':
+    case letter_colour:
         return colour_command(s);
-    case 'u':
-    case '_':
+    case letter_underline:
+    case letter_underline_sign:
         return style_command(s, style_underline);
-    case 'a':
-    case '-':
+    case letter_overline:
+    case letter_overline_sign:
         return style_command(s, style_overline);
-    case '=':
+    case letter_both_lines:
         return style_command(s, style_underline | style_overline);
-    case 'x':
+    case letter_font_character:
         return font_character_command(s);
-    case 'r':
+    case letter_box_conversion:
         skip(s.source, 1);
         s.box_conversion = !s.box_conversion;
         return CommandResult::done;
-    case 'k':
+    case letter_hot_key:
         return hot_key_command(s);
-    case 't':
+    case letter_topic:
         return topic_command(s);
-    case 'e':
+    case letter_enable_keys:
         return key_mask_command(s, true);
-    case 'd':
+    case letter_disable_keys:
         return key_mask_command(s, false);
-    case '\\':
+    case letter_link:
         return link_command(s);
-    case '#':
+    case letter_link_anchor:
         return link_anchor_command(s);
-    case '{':
+    case letter_picture_name:
         return picture_name_command(s);
-    case '<':
+    case letter_picture_again:
         return picture_again_command(s);
-    case 's':
+    case letter_skip:
         return skip_command(s);
-    case 'l':
+    case letter_line_height:
         return line_height_command(s);
-    case '[':
+    case letter_status_label:
         return status_label_command(s);
-    case '|':
+    case letter_status_colours:
         return status_colours_command(s);
-    case '!':
+    case letter_status_block:
         skip(s.source, 1);
         toggle_status_block(s);
         return CommandResult::done;

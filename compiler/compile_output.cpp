@@ -3,34 +3,21 @@
 #include "common/document.h"
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
-#include "compiler/source_language.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quill {
 
 namespace {
 
-constexpr int wrap_column = line_columns - 1; // no character starts here or beyond
-constexpr size_t line_end_size = 2;
+constexpr size_t line_end_size = token_size;
 constexpr uint8_t token_code_of[token_kind_count] = {token_colour, token_style_or_key,
                                                      token_key_mask};
 
 void append_pair(ByteBuffer& out, uint8_t code, uint8_t operand) {
     out.push_back(code);
     out.push_back(operand);
-}
-
-void clear_pending(PendingToken (&pending)[token_kind_count]) {
-    for (PendingToken& p : pending)
-        p = PendingToken{};
 }
 
 // Writes the pending token of a kind that is not pending yet (line starts).
@@ -40,14 +27,10 @@ void write_pending(CompileState& s, TokenKind kind, uint8_t value) {
     append_pair(out, token_code_of[kind], value);
 }
 
-void write_line_start_tokens(CompileState& s) {
-    if (!s.pending[colour_kind].set) write_pending(s, colour_kind, s.colour);
-    if (!s.pending[style_kind].set) write_pending(s, style_kind, s.style);
-}
-
 size_t line_start_bytes_missing(const CompileState& s) {
     if (s.column != 0) return 0;
-    return (s.pending[colour_kind].set ? 0 : 2) + (s.pending[style_kind].set ? 0 : 2);
+    return (s.pending[colour_kind].set ? 0 : token_size) +
+           (s.pending[style_kind].set ? 0 : token_size);
 }
 
 void spin(CompileState& s) {
@@ -149,7 +132,7 @@ void end_line(CompileState& s) {
 
 void before_character(CompileState& s, size_t size) {
     for (;;) {
-        if (s.column >= wrap_column) {
+        if (columns_before_wrap(s.column) == 0) {
             end_line(s);
             continue;
         }
@@ -161,10 +144,15 @@ void before_character(CompileState& s, size_t size) {
         }
         break;
     }
-    if (s.column == 0) write_line_start_tokens(s);
+    start_line_if_new(s);
 }
 
 } // namespace
+
+void write_line_start_tokens(CompileState& s) {
+    if (!s.pending[colour_kind].set) write_pending(s, colour_kind, s.colour);
+    if (!s.pending[style_kind].set) write_pending(s, style_kind, s.style);
+}
 
 void make_room(CompileState& s, size_t size) {
     if (s.in_status_block && s.status.size() + size + line_end_size > status_line_capacity)
@@ -183,178 +171,21 @@ void place(CompileState& s, const uint8_t* bytes, size_t size, int width) {
     ByteBuffer& out = target(s);
     for (size_t i = 0; i < size; ++i)
         out.push_back(bytes[i]);
-    s.column += width;
-    clear_pending(s.pending);
+    characters_placed(s, width);
 }
 
 void place_byte(CompileState& s, uint8_t b) {
     place(s, &b, 1, 1);
 }
 
-namespace {
-
-// Source bytes that are placed as themselves, one column each.
-constexpr std::array<bool, 256> plain_text_bytes = [] {
-    std::array<bool, 256> plain = text_run_start;
-    for (int b = first_glyph_lead; b < 0x100; ++b)
-        plain[b] = false;
-    return plain;
-}();
-
-bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
-    uint8_t b = source[0];
-    return plain_text_bytes[b] || (b >= first_glyph_lead && !s.box_conversion && available >= 2);
-}
-
-// The reference bytes of a glyph code, as they stand in memory; a new code is
-// entered in the glyph list.
-uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t code) {
-    uint16_t reference = references[code];
-    if (reference == 0) {
-        GlyphRef ref = glyph_reference(s, code);
-        std::memcpy(&reference, ref.bytes, sizeof reference);
-    }
-    return reference;
-}
-
-constexpr size_t window_size = 16;
-
-#if defined(__SSE2__)
-// Bit i of `plain` is set when byte i is placed as itself (blank to 0xA0
-// without the backslash and the command character), bit i of `high` when it
-// is a glyph byte (0xA1 or above).
-struct WindowBytes {
-    uint32_t plain;
-    uint32_t high;
-};
-
-WindowBytes classify_window(const uint8_t* bytes) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xA1))), x);
-    const __m128i from_blank = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x20)), x);
-    const __m128i excluded = _mm_or_si128(
-        high, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
-                           _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character)))));
-    const __m128i plain = _mm_andnot_si128(excluded, from_blank);
-    return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(plain)),
-                       static_cast<uint32_t>(_mm_movemask_epi8(high))};
-}
-
-// Sixteen glyph bytes are eight glyphs (a window starts at a character):
-// their references at once when all eight are listed already.
-bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
-    uint16_t found[8];
-    bool all_listed = true;
-    for (int k = 0; k < 8; ++k) {
-        const uint16_t code = static_cast<uint16_t>(source[2 * k] << 8 | source[2 * k + 1]);
-        found[k] = references[code];
-        all_listed &= found[k] != 0;
-    }
-    if (all_listed) std::memcpy(out, found, sizeof found);
-    return all_listed;
-}
-#endif
-
-// Places what it can of the 16 source bytes at `source` (all of them read):
-// plain bytes and whole glyphs, no character starting at or beyond `room`.
-// Writes up to 16 bytes at `out`; returns the bytes taken, 0 when the first
-// byte needs the careful path.
-size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* source,
-                    uint8_t* out, size_t room) {
-#if defined(__SSE2__)
-    const WindowBytes bytes = classify_window(source);
-    constexpr uint32_t whole_window = (1u << window_size) - 1;
-    if (bytes.plain == whole_window && room >= window_size) {
-        std::memcpy(out, source, window_size);
-        return window_size;
-    }
-    if (bytes.high == whole_window && room >= window_size - 1 &&
-        eight_listed_glyphs(references, source, out))
-        return window_size;
-    const uint32_t good = bytes.plain | bytes.high;
-    const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
-    if (run == 0) return 0;
-    std::memcpy(out, source, window_size);
-    // Glyph leads from the lowest: a lead's second byte is the next one.
-    uint32_t leads = bytes.high & ((1u << run) - 1);
-    size_t end = run;
-    size_t glyph_end = 0;
-    while (leads != 0) {
-        const uint32_t lead = static_cast<uint32_t>(__builtin_ctz(leads));
-        if (lead + 1 >= run || lead >= room) {
-            end = lead;
-            break;
-        }
-        const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
-        const uint16_t reference = reference_bytes(s, references, code);
-        std::memcpy(out + lead, &reference, sizeof reference);
-        glyph_end = lead + 2;
-        leads &= ~(3u << lead);
-    }
-    // A glyph that starts before `room` may end one byte behind it.
-    if (end > room) end = glyph_end > room ? glyph_end : room;
-    return end;
-#else
-    (void)s, (void)references, (void)source, (void)out, (void)room;
-    return 0;
-#endif
-}
-
-} // namespace
-
-size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
-    if (s.in_status_block || s.column >= wrap_column || available == 0 ||
-        !starts_text_run(s, source, available))
-        return 0;
-    if (s.column == 0) write_line_start_tokens(s);
-    ByteBuffer& out = s.document;
-    const uint16_t* references = s.glyph_references;
-    const bool box_conversion = s.box_conversion;
-    // A character takes one output byte a column, so source, output and
-    // column advance together: characters may start up to the wrap column,
-    // and a glyph that starts just before it takes one byte more.
-    const size_t limit = std::min(available, static_cast<size_t>(wrap_column - s.column));
-    const size_t start = out.size();
-    out.resize(start + limit + window_size);
-    uint8_t* at = out.data() + start;
-    size_t used = 0;
-    if (!box_conversion) {
-        while (used < limit && available - used >= window_size) {
-            size_t taken = place_window(s, references, source + used, at + used, limit - used);
-            used += taken;
-            // A window cut short stopped at something for the careful path.
-            if (taken < window_size) break;
-        }
-    }
-    while (used < limit) {
-        uint8_t b = source[used];
-        if (plain_text_bytes[b]) {
-            at[used] = b;
-            ++used;
-            continue;
-        }
-        if (b < first_glyph_lead || box_conversion || used + 1 >= available) break;
-        const uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
-        const uint16_t reference = reference_bytes(s, references, code);
-        std::memcpy(at + used, &reference, sizeof reference);
-        used += 2;
-    }
-    out.resize(start + used);
-    if (used > 0) {
-        s.column += static_cast<int>(used);
-        clear_pending(s.pending);
-    }
-    return used;
-}
-
 void new_line(CompileState& s) {
     ByteBuffer& out = s.document;
     const size_t at = out.size();
-    constexpr size_t line_end_and_starts = line_end_size + 4;
+    constexpr size_t line_end_and_starts = line_end_size + 2 * token_size;
     if (s.in_status_block || s.in_title_line || !s.line_anchors.empty() ||
         at + line_end_size >= output_flush_threshold || at + line_end_and_starts > out.capacity()) {
         end_line(s);
-        if (s.column == 0) write_line_start_tokens(s);
+        start_line_if_new(s);
         return;
     }
     // The common line end: no anchors, no chunk to write, room in the buffer.
@@ -378,12 +209,11 @@ void new_line(CompileState& s) {
 void tab(CompileState& s) {
     clear_pending(s.pending);
     int spaces = 8 - s.column % 8;
-    if (!s.in_status_block && s.column + spaces <= wrap_column) {
+    if (!s.in_status_block && spaces <= columns_before_wrap(s.column)) {
         // No space of it wraps: one line-start check, then the blanks at once.
-        if (s.column == 0) write_line_start_tokens(s);
+        start_line_if_new(s);
         s.document.resize(s.document.size() + static_cast<size_t>(spaces), ' ');
-        s.column += spaces;
-        clear_pending(s.pending);
+        characters_placed(s, spaces);
         return;
     }
     for (int i = 0; i < spaces; ++i)
@@ -399,7 +229,7 @@ bool overwrites_pending(const CompileState& s, TokenKind kind) {
 } // namespace
 
 void make_room_for_token(CompileState& s, TokenKind kind) {
-    if (!overwrites_pending(s, kind)) make_room(s, 2);
+    if (!overwrites_pending(s, kind)) make_room(s, token_size);
 }
 
 void put_token(CompileState& s, TokenKind kind, uint8_t value) {
@@ -416,12 +246,12 @@ void put_token(CompileState& s, TokenKind kind, uint8_t value) {
 }
 
 void append_token(CompileState& s, uint8_t code, uint8_t operand) {
-    make_room(s, 2);
+    make_room(s, token_size);
     append_pair(target(s), code, operand);
 }
 
 void insert_at_line_start(CompileState& s, uint8_t code, uint8_t operand) {
-    make_room(s, 2);
+    make_room(s, token_size);
     if (!s.in_status_block) {
         append_pair(s.line_anchors, code, operand);
         return;
@@ -445,7 +275,7 @@ void open_link(CompileState& s, uint8_t own_colour, uint8_t highlight) {
 }
 
 void close_link(CompileState& s) {
-    make_room(s, 2);
+    make_room(s, token_size);
     // Making room may have closed the status block whose link this was.
     if (!s.link_open) return;
     s.link_open = false;
@@ -463,11 +293,7 @@ void toggle_status_block(CompileState& s) {
 
 GlyphRef glyph_reference(CompileState& s, uint16_t code) {
     GlyphRef ref = glyph_index_of(*s.glyphs, code);
-    if (!ref.ok) {
-        give_due_spins(s.source);
-        s.io->fail_on_source(s.io->context, " has too many different Chinese characters.");
-        std::abort(); // fail_on_source does not return
-    }
+    if (!ref.ok) s.outcome = CompileStatus::too_many_glyphs;
     return ref;
 }
 

@@ -3,9 +3,9 @@
 // ends and output chunks, and the document status line.
 #pragma once
 
+#include "common/document.h"
 #include "compiler/compile_state.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,29 +14,28 @@ namespace quill {
 // The line-start tokens of the first line.
 void start_document(CompileState& s);
 
+// The line rules, shared by place and the text-run engine. Characters may
+// start in the columns before the wrap column; one that would start at it or
+// beyond goes to a new line.
+inline int columns_before_wrap(int column) {
+    return column < wrap_column ? wrap_column - column : 0;
+}
+// Every line starts with a colour and a style token: at column 0, those not
+// pending yet are written before the first character.
+void write_line_start_tokens(CompileState& s);
+inline void start_line_if_new(CompileState& s) {
+    if (s.column == 0) write_line_start_tokens(s);
+}
+// Characters of `columns` columns were placed: no token is pending any more.
+inline void characters_placed(CompileState& s, int columns) {
+    s.column += columns;
+    clear_pending(s.pending);
+}
+
 // Places a character of `size` bytes and `width` columns, ending the line
-// first when it would start at column 79 or beyond.
+// first when it would start at the wrap column or beyond.
 void place(CompileState& s, const uint8_t* bytes, size_t size, int width);
 void place_byte(CompileState& s, uint8_t b);
-
-// Places a run of ordinary characters (single-width bytes and, without box
-// conversion, glyph references) straight from the source, as many as come
-// before anything else and before the line must wrap; returns the source
-// bytes taken (0 when the run cannot start here, and always in the status
-// block). The same bytes as placing each character by itself.
-size_t place_text_run(CompileState& s, const uint8_t* source, size_t available);
-
-// Source bytes that can start a text run: those placed as themselves (all
-// below the double-width range but the bytes the pass ignores, line feed,
-// tab, CR, text end, the command character and the backslash) and glyph leads.
-inline constexpr std::array<bool, 256> text_run_start = [] {
-    std::array<bool, 256> start{};
-    for (int b = 0x09; b < 0x100; ++b)
-        start[b] = true;
-    for (int b : {0x09, 0x0A, 0x0D, 0x1A, 0x5C, 0x60})
-        start[b] = false;
-    return start;
-}();
 
 // A line feed of the source; closes an open status block instead.
 void new_line(CompileState& s);
@@ -66,8 +65,10 @@ void close_link(CompileState& s);
 // The exclamation-mark command.
 void toggle_status_block(CompileState& s);
 
-// Glyph reference bytes of a double-width code; ends the run when the glyph
-// list is full.
+// Glyph reference bytes of a double-width code. When the glyph list is full
+// the reference is not ok and the pass fails (too_many_glyphs): the caller
+// stops at once, or, like a text run, fills only the buffer until the main
+// loop sees the status, so nothing more is read, written or shown.
 GlyphRef glyph_reference(CompileState& s, uint16_t code);
 
 // Closes an open status block, ends the document, writes it and the document

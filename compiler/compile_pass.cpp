@@ -1,9 +1,10 @@
 #include "compiler/compile_pass.h"
 
+#include "common/source_language.h"
 #include "compiler/compile_commands.h"
 #include "compiler/compile_output.h"
 #include "compiler/compile_state.h"
-#include "compiler/source_language.h"
+#include "compiler/text_run.h"
 
 namespace quill {
 
@@ -18,13 +19,14 @@ void double_width_character(CompileState& s, uint16_t code) {
         if (box.count > 0) return;
     }
     GlyphRef ref = glyph_reference(s, code);
-    place(s, ref.bytes, 2, 2);
+    if (ref.ok) place(s, ref.bytes, 2, 2);
 }
 
-// Handles source bytes until the text ends.
+// Handles source bytes until the text ends or the pass fails.
 void read_text(CompileState& s) {
     SourceReader& source = s.source;
     for (;;) {
+        if (s.outcome != CompileStatus::done) return;
         refill_if_low(source);
         if (!ensure_unread(source, 1)) return;
         if (text_run_start[peek(source, 0)]) {
@@ -71,8 +73,8 @@ void read_text(CompileState& s) {
 
 } // namespace
 
-uint32_t compile_source(const CompileIo& io, GlyphList& glyphs, PictureNames& pictures,
-                        uint8_t* viewer_image) {
+CompileResult compile_source(const CompileIo& io, GlyphList& glyphs, PictureNames& pictures,
+                             uint8_t* viewer_image) {
     CompileState s;
     s.io = &io;
     s.glyphs = &glyphs;
@@ -82,7 +84,12 @@ uint32_t compile_source(const CompileIo& io, GlyphList& glyphs, PictureNames& pi
     start_reading(s.source, io);
     start_document(s);
     read_text(s);
-    return finish_document(s);
+    if (s.outcome != CompileStatus::done) {
+        // The turning indicator has shown every line end before the failure.
+        give_due_spins(s.source);
+        return CompileResult{s.outcome, s.document_written};
+    }
+    return CompileResult{CompileStatus::done, finish_document(s)};
 }
 
 } // namespace quill

@@ -3,7 +3,8 @@
 // command's arguments need, whatever sizes the reads return.
 #pragma once
 
-#include "compiler/compile_pass.h"
+#include "common/work_block.h"
+#include "compiler/compile_io.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace quill {
 
-inline constexpr size_t source_chunk_size = 65535;
+inline constexpr size_t source_chunk_size = largest_read;
 // The main loop refills when this many or fewer unread bytes remain.
 inline constexpr size_t guaranteed_look_ahead = 16;
 
@@ -24,7 +25,7 @@ struct SourceReader {
     size_t due_spins = 0;       // turning-indicator steps not yet given to io
 };
 
-// Gives the due turning-indicator steps to io (before reads, writes and failures).
+// Gives the due turning-indicator steps to io (before reads, writes and the end).
 void give_due_spins(SourceReader& reader);
 
 void start_reading(SourceReader& reader, const CompileIo& io);

@@ -2,8 +2,11 @@
 // commands change, and the document place saved while the status block is open.
 #pragma once
 
-#include "compiler/compile_pass.h"
+#include "common/work_block.h"
+#include "compiler/compile_io.h"
 #include "compiler/compile_source_reader.h"
+#include "compiler/glyph_list.h"
+#include "compiler/picture_names.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,11 @@ struct PendingToken {
     bool set = false;
     size_t at = no_place;
 };
+
+inline void clear_pending(PendingToken (&pending)[token_kind_count]) {
+    for (PendingToken& p : pending)
+        p = PendingToken{};
+}
 
 // What the document had when the status block opened.
 struct DocumentPlace {
@@ -56,10 +64,9 @@ using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Output is written in chunks once a line end leaves this much in the buffer.
 inline constexpr size_t output_flush_threshold = 0xFE00;
-inline constexpr size_t output_block_size = 0x10000;
 // Room kept in the document buffer: a chunk and the line that passes the
 // threshold fit without the buffer moving.
-inline constexpr size_t document_buffer_size = 2 * output_block_size;
+inline constexpr size_t document_buffer_size = 2 * work_block_size;
 
 struct CompileState {
     const CompileIo* io = nullptr;
@@ -68,6 +75,7 @@ struct CompileState {
     PictureNames* pictures = nullptr;
     uint8_t* viewer = nullptr;
     SourceReader source;
+    CompileStatus outcome = CompileStatus::done; // too_many_glyphs stops the pass
 
     // The document: the bytes not yet written out, which always begin at a
     // line start; the start of the current line; the anchors of the current

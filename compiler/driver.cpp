@@ -2,21 +2,12 @@
 
 #include "common/console.h"
 #include "common/dos_name.h"
-#include "common/far_pointer.h"
 #include "compiler/command_line.h"
-#include "compiler/compile_pass.h"
-#include "compiler/embedded_data.h"
 #include "compiler/exit_routine.h"
-#include "compiler/extractor_information.h"
-#include "compiler/glyph_block.h"
 #include "compiler/launch.h"
 #include "compiler/messages.h"
-#include "compiler/output_writer.h"
-#include "compiler/picture_step.h"
-#include "compiler/program_header.h"
-#include "compiler/user_help.h"
+#include "compiler/program_build.h"
 
-#include <cstring>
 #include <memory>
 
 namespace quill {
@@ -25,29 +16,21 @@ namespace {
 
 const char* const spinner_texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
 
-struct PassContext {
+// The text file, read by the compile pass, and the turning indicator it moves.
+struct SourceFile {
     RunState* state;
     Spinner spinner;
 };
 
 size_t read_source(void* context, uint8_t* buffer, size_t size) {
-    RunState& s = *static_cast<PassContext*>(context)->state;
+    RunState& s = *static_cast<SourceFile*>(context)->state;
     int64_t got = read_file(s.source, buffer, size);
     if (got < 0) fail_and_exit(s, s.text_file + " read error.");
     return static_cast<size_t>(got);
 }
 
-void write_output(void* context, const uint8_t* bytes, size_t size) {
-    append_output(*static_cast<PassContext*>(context)->state, bytes, size);
-}
-
-void pass_spin_steps(void* context, size_t count) {
-    spin_steps(static_cast<PassContext*>(context)->spinner, count);
-}
-
-[[noreturn]] void fail_on_source(void* context, const char* message) {
-    RunState& s = *static_cast<PassContext*>(context)->state;
-    fail_and_exit(s, s.text_file + message);
+void source_spin_steps(void* context, size_t count) {
+    spin_steps(static_cast<SourceFile*>(context)->spinner, count);
 }
 
 void print_banner() {
@@ -73,7 +56,6 @@ void read_command_line(RunState& s, int argc, char** argv) {
     s.text_file = line.text_file;
     s.exe_file = line.exe_file;
     s.options = line.options;
-    if (s.options.print) s.viewer[print_enabled_offset] = 1;
 }
 
 void open_files(RunState& s) {
@@ -93,19 +75,16 @@ void open_files(RunState& s) {
     // or an interrupt leaves no half-written program and keeps an old one.
     s.output = create_replacement(s.exe_file.c_str());
     if (s.output == no_file) fail_and_exit(s, s.exe_file + " creat error.");
-    write_image(s);
-    s.output_position = document_start_position;
 }
 
-void compile_document(RunState& s) {
-    PassContext context{&s, Spinner{spinner_texts, 0}};
-    CompileIo io;
-    io.context = &context;
-    io.read_source = read_source;
-    io.write_output = write_output;
-    io.spin_steps = pass_spin_steps;
-    io.fail_on_source = fail_on_source;
-    compile_source(io, s.glyphs, s.pictures, s.viewer);
+void build_from_source(RunState& s) {
+    SourceFile source{&s, Spinner{spinner_texts, 0}};
+    SourceText text;
+    text.context = &source;
+    text.read = read_source;
+    text.spin_steps = source_spin_steps;
+    if (build_program(s, text) == CompileStatus::too_many_glyphs)
+        fail_and_exit(s, s.text_file + " has too many different Chinese characters.");
 }
 
 } // namespace
@@ -116,21 +95,12 @@ void run_compiler(int argc, char** argv) {
     RunState& s = *state;
     s.own_path = own_program_path();
     lower_case_dos(s.own_path);
-    std::memcpy(s.viewer, viewer_image_template(), viewer_size);
-    make_header_template(s.header);
 
     answer_host_command(s, argc, argv);
     print_banner();
     read_command_line(s, argc, argv);
     open_files(s);
-    load_interface_glyphs(s);
-
-    compile_document(s);
-    write_glyph_block(s);
-    close_file(s.source);
-    write_pictures(s);
-    save_extractor_information(s);
-    finish_header(s);
+    build_from_source(s);
     if (!finish_replacement(s.output)) fail_and_exit(s, s.exe_file + " write error.");
     std::string summary = s.text_file + " -> " + s.exe_file + "\n\r";
     print_message(summary.c_str());

@@ -10,8 +10,6 @@ extern const uint8_t embedded_builtin_picture[];
 
 namespace quill {
 
-static_assert(glyph_table_size == font_rows * font_columns * glyph_bytes);
-
 const uint8_t* viewer_image_template() {
     return embedded_viewer_image;
 }

@@ -1,14 +1,12 @@
 // The compiler's one way out, for failures and the normal end alike.
 #pragma once
 
+#include "common/exit_codes.h"
 #include "compiler/run_state.h"
 
 #include <string>
 
 namespace quill {
-
-inline constexpr int exit_success = 0;
-inline constexpr int exit_failure = 255;
 
 // Prints the text, closes the open files, deletes an unfinished generated
 // program (an old one under its name stays), and ends the process with the

@@ -1,6 +1,8 @@
 #include "compiler/glyph_block.h"
 
 #include "common/far_pointer.h"
+#include "common/glyph_table_layout.h"
+#include "common/work_block.h"
 #include "compiler/embedded_data.h"
 #include "compiler/output_writer.h"
 
@@ -10,22 +12,18 @@ namespace quill {
 
 namespace {
 
-constexpr int first_row = 0xA1;
-constexpr int first_column = 0xA1;
-// Glyphs go out in chunks of 2,040.
-constexpr size_t glyph_chunk = 0xFF00;
+// Glyphs go out in chunks of 2,040 (0xFF00 bytes).
+constexpr size_t glyph_chunk = 2040 * glyph_bytes;
+static_assert(glyph_chunk <= work_block_size);
 
 } // namespace
 
 void copy_glyph(uint16_t code, uint8_t* to) {
-    int row = (code >> 8) - first_row;
-    int column = (code & 0xFF) - first_column;
-    if (row < 0 || row >= font_rows || column < 0 || column >= font_columns) {
+    if (!has_table_cell(code)) {
         std::memset(to, 0, glyph_bytes);
         return;
     }
-    size_t font_index = static_cast<size_t>(row * font_columns + column);
-    std::memcpy(to, glyph_table() + glyph_bytes * font_index, glyph_bytes);
+    std::memcpy(to, glyph_table() + glyph_bytes * table_index(code), glyph_bytes);
 }
 
 void write_glyph_block(RunState& s) {

@@ -2,6 +2,9 @@
 
 #include "common/console.h"
 #include "common/dos_name.h"
+#include "common/mz_header.h"
+
+#include <cstring>
 
 namespace quill {
 
@@ -9,8 +12,9 @@ namespace {
 
 bool is_mz_file(const std::string& dos_name) {
     HostFile file = open_for_reading(dos_name.c_str());
-    uint8_t signature[2] = {};
-    bool mz = read_file(file, signature, 2) == 2 && signature[0] == 'M' && signature[1] == 'Z';
+    uint8_t signature[sizeof mz_mark] = {};
+    bool mz = read_file(file, signature, sizeof signature) == sizeof signature &&
+              std::memcmp(signature, mz_mark, sizeof mz_mark) == 0;
     close_file(file);
     return mz;
 }

@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/little_endian.h"
+#include "common/mz_header.h"
 #include "compiler/exit_routine.h"
 #include "compiler/messages.h"
 
@@ -22,21 +23,20 @@ constexpr uint8_t no_operation = 0x90;
 
 void make_header_template(uint8_t* header) {
     std::memset(header, 0, header_size);
-    header[0] = 'M';
-    header[1] = 'Z';
-    write_le16(header + 0x06, relocation_count);
-    write_le16(header + header_paragraphs, 0x20);
-    write_le16(header + 0x0A, 1);      // minimum extra paragraphs
-    write_le16(header + 0x0C, 1);      // maximum extra paragraphs
-    write_le16(header + 0x0E, 0xFFF0); // SS: the program prefix
-    write_le16(header + 0x10, 0x0100); // SP: top of the program prefix
-    write_le16(header + 0x14, viewer_entry_offset);
-    write_le16(header + 0x18, relocation_table);
+    std::memcpy(header, mz_mark, sizeof mz_mark);
+    write_le16(header + mz_relocation_count, relocation_count);
+    write_le16(header + mz_header_paragraphs, 0x20);
+    write_le16(header + mz_min_extra_paragraphs, 1);
+    write_le16(header + mz_max_extra_paragraphs, 1);
+    write_le16(header + mz_initial_ss, 0xFFF0); // the program prefix
+    write_le16(header + mz_initial_sp, 0x0100); // top of the program prefix
+    write_le16(header + mz_initial_ip, viewer_entry_offset);
+    write_le16(header + mz_relocation_table, relocation_table);
     const uint8_t linker_mark[6] = {0x01, 0x00, 0xFB, 0x20, 0x72, 0x6A};
-    std::memcpy(header + 0x1C, linker_mark, sizeof linker_mark);
+    std::memcpy(header + mz_fixed_fields_bytes, linker_mark, sizeof linker_mark);
     // The segment words of the eight far pointers.
     for (uint32_t i = 0; i < relocation_count; ++i)
-        write_le16(header + relocation_table + 4 * i, 4 * i + 2);
+        write_le16(header + relocation_table + mz_relocation_bytes * i, 4 * i + 2);
 
     uint8_t* text = header + header_text;
     *text++ = '\r';
@@ -55,10 +55,9 @@ void make_header_template(uint8_t* header) {
 static_assert(0x42 + 1 + 48 + 2 + 20 == 0x89);
 
 void set_header_lengths(uint8_t* header, uint32_t total) {
-    uint32_t remainder = total % 512;
-    write_le16(header + header_last_page_bytes, remainder);
-    write_le16(header + header_page_count, total / 512 + (remainder != 0 ? 1 : 0));
-    write_le16(header + header_paragraphs, header_size / 16);
+    write_le16(header + mz_last_page_bytes, mz_last_page_bytes_for(total));
+    write_le16(header + mz_page_count, mz_pages_for(total));
+    write_le16(header + mz_header_paragraphs, header_size / paragraph_bytes);
 }
 
 void write_image(RunState& s) {

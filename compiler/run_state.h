@@ -4,6 +4,7 @@
 
 #include "common/host.h"
 #include "common/program_layout.h"
+#include "common/work_block.h"
 #include "compiler/glyph_list.h"
 #include "compiler/picture_names.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace quill {
-
-inline constexpr size_t work_block_size = 65536;
 
 struct Options {
     bool compress = false;         // /c

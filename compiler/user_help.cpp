@@ -1,6 +1,7 @@
 #include "compiler/user_help.h"
 
 #include "common/dos_name.h"
+#include "common/work_block.h"
 #include "compiler/glyph_list.h"
 
 namespace quill {
@@ -66,7 +67,7 @@ void load_interface_glyphs(RunState& s) {
     if (!directory_of(s.own_path).empty() && normal_file_exists(help_path.c_str())) {
         HostFile help = open_for_reading(help_path.c_str());
         if (help != no_file) {
-            int64_t got = read_file(help, s.input_block, 65535);
+            int64_t got = read_file(help, s.input_block, largest_read);
             close_file(help);
             if (got >= 0) apply_user_help(glyphs, s.input_block, static_cast<size_t>(got));
         }

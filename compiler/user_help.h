@@ -2,6 +2,7 @@
 // UserHelp.Ini beside the compiler may replace.
 #pragma once
 
+#include "compiler/glyph_list.h"
 #include "compiler/run_state.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 namespace quill {
 
 inline constexpr int title_line_glyphs = 13;
-using InterfaceGlyphs = std::array<uint16_t, 49>;
+using InterfaceGlyphs = std::array<uint16_t, interface_glyph_count>;
 
 InterfaceGlyphs default_interface_glyphs();
 

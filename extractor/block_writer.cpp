@@ -1,7 +1,9 @@
 #include "extractor/block_writer.h"
 
 #include <functional>
+#include <new>
 #include <system_error>
+#include <utility>
 
 namespace quill {
 
@@ -58,6 +60,38 @@ void stop_block_writer(BlockWriter& writer) {
         writer.changed.notify_all();
     }
     writer.thread.join();
+}
+
+BlockOutput::BlockOutput(OutputBlock& output, OutputSink& to)
+    : block(output), sink(to), own_bytes(output.bytes) {
+    if (sink.discard) return;
+    second_block.reset(new (std::nothrow) uint8_t[work_block_size]);
+    other_bytes = second_block.get();
+    behind = second_block && start_block_writer(writer, sink);
+}
+
+BlockOutput::~BlockOutput() {
+    stop_block_writer(writer);
+    block.bytes = own_bytes;
+}
+
+bool earlier_blocks_written(BlockOutput& out) {
+    return !out.behind || wait_for_block_writer(out.writer);
+}
+
+void turn_indicator(Spinner* spinner, size_t& line_ends) {
+    if (spinner != nullptr) spin_steps(*spinner, line_ends);
+    line_ends = 0;
+}
+
+bool put_block(BlockOutput& out, Spinner* spinner, size_t& line_ends) {
+    if (!earlier_blocks_written(out)) return false;
+    turn_indicator(spinner, line_ends);
+    if (!out.behind) return flush_output(out.block, out.sink);
+    hand_over_block(out.writer, out.block.bytes, out.block.filled);
+    std::swap(out.block.bytes, out.other_bytes);
+    out.block.filled = 0;
+    return true;
 }
 
 } // namespace quill

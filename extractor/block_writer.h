@@ -2,11 +2,13 @@
 // so that the system's copying of the text overlaps the decoding.
 #pragma once
 
+#include "common/console.h"
 #include "extractor/output_block.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,5 +36,33 @@ bool wait_for_block_writer(BlockWriter& writer);
 void hand_over_block(BlockWriter& writer, const uint8_t* bytes, size_t size);
 // Lets the block in hand be written, then ends the thread.
 void stop_block_writer(BlockWriter& writer);
+
+// Where filled blocks go: straight to the sink, or, when a second block and
+// a thread are at hand, to the block writer while the other block fills.
+// Either way the indicator turns for a block's lines only after the block
+// before it was written, as when each block is written at once.
+struct BlockOutput {
+    OutputBlock& block;
+    OutputSink& sink;
+    uint8_t* const own_bytes; // the caller's block
+    std::unique_ptr<uint8_t[]> second_block;
+    uint8_t* other_bytes = nullptr; // the block not being filled
+    BlockWriter writer;
+    bool behind = false;
+
+    BlockOutput(OutputBlock& output, OutputSink& to);
+    ~BlockOutput();
+};
+
+// False when a write before was refused: its error comes first.
+bool earlier_blocks_written(BlockOutput& out);
+
+// Turns the indicator, when there is one, for `line_ends` lines, and sets
+// the count to 0.
+void turn_indicator(Spinner* spinner, size_t& line_ends);
+
+// Writes the filled block after turning the indicator for its lines; false
+// when this or an earlier write was refused.
+bool put_block(BlockOutput& out, Spinner* spinner, size_t& line_ends);
 
 } // namespace quill

@@ -1,6 +1,7 @@
 #include "extractor/information.h"
 
 #include "common/little_endian.h"
+#include "common/mz_header.h"
 #include "common/program_layout.h"
 
 #include <cstring>
@@ -31,11 +32,7 @@ bool has_signature(const uint8_t* at) {
 
 // Start of an appended block: the MZ image size from the header's page fields.
 uint32_t mz_image_size(const uint8_t* header) {
-    uint32_t last_page = read_le16(header + header_last_page_bytes);
-    uint32_t pages = read_le16(header + header_page_count);
-    if (last_page == 0) return pages * 512;
-    if (pages == 0) return 0;
-    return (pages - 1) * 512 + last_page;
+    return mz_size_of(read_le16(header + mz_page_count), read_le16(header + mz_last_page_bytes));
 }
 
 } // namespace
@@ -47,9 +44,9 @@ ReadFailure examine_program(ProgramInput& input, ProgramInformation& info) {
     info.file_size = program_size(input);
     if (info.file_size < 0) return ReadFailure::read_error;
     size_t read = static_cast<size_t>(got);
-    if (read < header_paragraphs + 2) return ReadFailure::read_error;
+    if (read < mz_header_paragraphs + 2) return ReadFailure::read_error;
 
-    uint32_t h = static_cast<uint32_t>(read_le16(buffer + header_paragraphs)) * 16;
+    uint32_t h = static_cast<uint32_t>(read_le16(buffer + mz_header_paragraphs)) * paragraph_bytes;
     info.header_bytes = h;
     if (h > read) {
         // Either the header runs past the end of the file, or it is far larger
@@ -173,7 +170,7 @@ ReadFailure load_program_information(ProgramInput& input, ProgramInformation& in
         return ReadFailure::pointer_error;
     size_t code_bytes = 0;
     if (!read_at_position(input, info, info.glyph_codes_at,
-                          info.read_buffer.data() + signature_block_size, 2 * glyph_code_entries,
+                          info.read_buffer.data() + signature_block_size, 2 * max_glyphs,
                           code_bytes))
         return ReadFailure::pointer_error;
     info.glyph_count = code_bytes / 2;

@@ -2,6 +2,7 @@
 // glyph code list and the picture table, by format version.
 #pragma once
 
+#include "common/document.h"
 #include "common/far_pointer.h"
 #include "extractor/program_input.h"
 
@@ -13,7 +14,6 @@ namespace quill {
 
 inline constexpr size_t first_read_size = 5120;
 inline constexpr size_t signature_block_size = 83;
-inline constexpr size_t glyph_code_entries = 6763;
 inline constexpr size_t appended_read_size = 13605;
 inline constexpr size_t picture_table_size = 1024;
 
@@ -40,7 +40,7 @@ struct ProgramInformation {
     bool picture_table_loaded = false;
     // The first bytes of the program, later the appended block; the glyph
     // code list lies behind the 83-byte signature block.
-    std::array<uint8_t, signature_block_size + 2 * glyph_code_entries> read_buffer{};
+    std::array<uint8_t, signature_block_size + 2 * max_glyphs> read_buffer{};
     size_t glyph_count = 0;
     std::array<uint8_t, picture_table_size> picture_table{};
     size_t picture_table_bytes = 0;

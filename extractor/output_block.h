@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/host.h"
+#include "common/work_block.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <string>
 
 namespace quill {
-
-inline constexpr size_t work_block_size = 65536;
 
 // Where flushed bytes go: the open output file, a string (tests), or nowhere
 // (fuzzing).

@@ -2,73 +2,22 @@
 
 #include "common/dos_name.h"
 #include "common/little_endian.h"
-#include "extractor/number_forms.h"
 #include "extractor/output_block.h"
-
-#include <cstring>
+#include "extractor/picture_name_form.h"
 
 namespace quill {
-
-namespace {
-
-constexpr size_t picture_head_size = 4;
-
-// Exchanges bits 0 and 2 of a colour number: the viewer's EGA order and the
-// Windows palette order differ in red and blue. The table is its own inverse.
-constexpr uint8_t colour_map[16] = {0x00, 0x04, 0x02, 0x06, 0x01, 0x05, 0x03, 0x07,
-                                    0x08, 0x0C, 0x0A, 0x0E, 0x09, 0x0D, 0x0B, 0x0F};
-
-// Blue, green, red of the standard 16-colour palette.
-constexpr uint8_t palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0xC0, 0xC0, 0xC0},
-    {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
-};
-
-uint8_t map_byte(uint8_t b) {
-    return static_cast<uint8_t>(colour_map[b >> 4] << 4 | colour_map[b & 0x0F]);
-}
-
-} // namespace
 
 std::string picture_file_name(const std::string& text_file, unsigned k) {
     char digits[2];
     put_picture_number(digits, k);
-    return directory_of(text_file) + "qz" + digits[0] + digits[1] + ".bmp";
-}
-
-PictureGeometry picture_geometry(uint32_t width, uint32_t height) {
-    PictureGeometry g;
-    g.width = width;
-    g.height = height;
-    g.row_bytes = (width + 1) / 2;
-    g.fill = g.row_bytes % 4 == 0 ? 0 : 4 - g.row_bytes % 4;
-    return g;
-}
-
-void fill_bmp_header(uint8_t* header, const PictureGeometry& g) {
-    std::memset(header, 0, bmp_header_size);
-    uint32_t image = static_cast<uint32_t>(g.image_size());
-    header[0] = 'B';
-    header[1] = 'M';
-    write_le32(header + 2, static_cast<uint32_t>(bmp_header_size) + image);
-    write_le32(header + 10, static_cast<uint32_t>(bmp_header_size));
-    write_le32(header + 14, 40);
-    write_le32(header + 18, g.width);
-    write_le32(header + 22, g.height);
-    write_le16(header + 26, 1);
-    write_le16(header + 28, 4);
-    write_le32(header + 34, image);
-    for (int i = 0; i < 16; ++i)
-        std::memcpy(header + 54 + 4 * i, palette[i], 3);
+    return directory_of(text_file) + picture_name_prefix + digits[0] + digits[1] + ".bmp";
 }
 
 void convert_rows(const uint8_t* rows, const PictureGeometry& g, uint8_t* out) {
     for (uint32_t row = 0; row < g.height; ++row) {
         uint8_t last = 0;
         for (uint32_t i = 0; i < g.row_bytes; ++i) {
-            last = map_byte(*rows++);
+            last = palette_indexes_of(*rows++);
             *out++ = last;
         }
         for (uint32_t i = 0; i < g.fill; ++i)
@@ -85,7 +34,8 @@ PictureRead read_picture_block(ProgramInput& input, const ProgramInformation& in
         read_program(input, area, picture_head_size) != static_cast<int64_t>(picture_head_size))
         return PictureRead::pointer_error;
 
-    g = picture_geometry(read_le16(area), read_le16(area + 2));
+    g = picture_geometry(read_le16(area + picture_width_field),
+                         read_le16(area + picture_height_field));
     uint64_t row_data = static_cast<uint64_t>(g.row_bytes) * g.height;
     if (g.width == 0 || g.height == 0 || picture_head_size + row_data > picture_area_size ||
         g.image_size() > work_block_size)

@@ -1,7 +1,8 @@
-// The document's pictures as 16-colour BMP files: their names, the BMP header,
-// and the picture blocks read from the generated program and converted.
+// The document's pictures as 16-colour BMP files: their names, and the picture
+// blocks read from the generated program and converted.
 #pragma once
 
+#include "common/bmp_format.h"
 #include "extractor/information.h"
 #include "extractor/program_input.h"
 
@@ -11,27 +12,13 @@
 
 namespace quill {
 
-inline constexpr size_t bmp_header_size = 118;
-// Picture blocks are read behind a 16-byte copy of the colour map.
-inline constexpr size_t picture_area_offset = 16;
-inline constexpr size_t picture_area_size = 65520;
+// Picture blocks are read behind a copy of the colour map.
+inline constexpr size_t picture_area_offset = sizeof colour_map;
+inline constexpr size_t picture_area_size = picture_block_limit;
 
 // Picture k's file beside the text file: its directory, "qz", the picture
 // number, ".bmp".
 std::string picture_file_name(const std::string& text_file, unsigned k);
-
-struct PictureGeometry {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t row_bytes = 0; // R: stored bytes of one row
-    uint32_t fill = 0;      // F: bytes that pad a BMP row to a multiple of 4
-    uint64_t image_size() const { return static_cast<uint64_t>(row_bytes + fill) * height; }
-};
-
-PictureGeometry picture_geometry(uint32_t width, uint32_t height);
-
-// The 118-byte header with the standard 16-colour table.
-void fill_bmp_header(uint8_t* header, const PictureGeometry& g);
 
 // Maps the block's colours back to the Windows palette order and pads each row
 // with copies of its last byte; writes g.image_size() bytes.

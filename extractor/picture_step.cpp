@@ -1,4 +1,5 @@
 // Writing the document's pictures as BMP files beside the text file.
+#include "common/bmp_format.h"
 #include "common/console.h"
 #include "common/dos_name.h"
 #include "extractor/picture_file.h"
@@ -65,7 +66,7 @@ void write_pictures(ExtractorRun& run) {
                     continue;
                 }
             }
-            write_picture(run, g, area + 4);
+            write_picture(run, g, area + picture_head_size);
             print_message("\n\r");
         }
     }

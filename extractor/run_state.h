@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/console.h"
+#include "common/exit_codes.h"
 #include "common/host.h"
 #include "extractor/command_line.h"
 #include "extractor/information.h"
@@ -13,9 +14,6 @@
 #include <memory>
 
 namespace quill {
-
-inline constexpr int exit_success = 0;
-inline constexpr int exit_failure = 255;
 
 struct ExtractorRun {
     Spinner spinner;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/console.h"
+#include "common/work_block.h"
 #include "extractor/output_block.h"
 #include "extractor/program_input.h"
 
@@ -12,7 +13,7 @@
 namespace quill {
 
 // The document is read through a window of at most this many bytes.
-inline constexpr size_t window_capacity = 65535;
+inline constexpr size_t window_capacity = largest_read;
 // No item writes more than this many bytes of text.
 inline constexpr size_t longest_item_text = 24;
 // The output block is flushed once more than this is waiting.

@@ -1,6 +1,7 @@
 #include "runner/mz_loader.h"
 
 #include "common/little_endian.h"
+#include "common/mz_header.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,10 @@ namespace quill::run {
 
 namespace {
 
-constexpr size_t mz_header_bytes = 28;
-constexpr uint32_t page_bytes = 512;
-constexpr uint64_t page_count_reach = 0x10000ull * page_bytes;
+constexpr uint64_t page_count_reach = 0x10000ull * mz_page_bytes;
 constexpr size_t chunk_bytes = 16 * 1024;
 constexpr size_t relocation_chunk = 1024; // entries read at a time
+static_assert(relocation_chunk * mz_relocation_bytes <= chunk_bytes);
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -28,17 +28,17 @@ uint16_t word_at(const uint8_t* bytes, size_t at) {
 
 MzHeader parse_header(const uint8_t* h) {
     MzHeader header;
-    header.last_page_bytes = word_at(h, 0x02);
-    header.pages = word_at(h, 0x04);
-    header.relocation_count = word_at(h, 0x06);
-    header.header_paragraphs = word_at(h, 0x08);
-    header.min_extra_paragraphs = word_at(h, 0x0A);
-    header.max_extra_paragraphs = word_at(h, 0x0C);
-    header.initial_ss = word_at(h, 0x0E);
-    header.initial_sp = word_at(h, 0x10);
-    header.initial_ip = word_at(h, 0x14);
-    header.initial_cs = word_at(h, 0x16);
-    header.relocation_offset = word_at(h, 0x18);
+    header.last_page_bytes = word_at(h, mz_last_page_bytes);
+    header.pages = word_at(h, mz_page_count);
+    header.relocation_count = word_at(h, mz_relocation_count);
+    header.header_paragraphs = word_at(h, mz_header_paragraphs);
+    header.min_extra_paragraphs = word_at(h, mz_min_extra_paragraphs);
+    header.max_extra_paragraphs = word_at(h, mz_max_extra_paragraphs);
+    header.initial_ss = word_at(h, mz_initial_ss);
+    header.initial_sp = word_at(h, mz_initial_sp);
+    header.initial_ip = word_at(h, mz_initial_ip);
+    header.initial_cs = word_at(h, mz_initial_cs);
+    header.relocation_offset = word_at(h, mz_relocation_table);
     return header;
 }
 
@@ -98,19 +98,20 @@ bool load_mz_program(Session& s, const std::string& path, const std::string& com
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return fail(" open error.");
 
-    uint8_t raw[mz_header_bytes];
+    uint8_t raw[mz_fixed_fields_bytes];
     const size_t got = std::fread(raw, 1, sizeof raw, file.get());
-    if (got < 2 || !((raw[0] == 'M' && raw[1] == 'Z') || (raw[0] == 'Z' && raw[1] == 'M')))
+    // DOS takes the mark in either order.
+    if (got < 2 || !((raw[0] == mz_mark[0] && raw[1] == mz_mark[1]) ||
+                     (raw[0] == mz_mark[1] && raw[1] == mz_mark[0])))
         return fail(" is not an MZ program.");
     if (got < sizeof raw) return fail(" is not an MZ program: its header is cut short.");
     const MzHeader header = parse_header(raw);
-    if (header.pages == 0 || header.last_page_bytes >= page_bytes)
+    if (header.pages == 0 || header.last_page_bytes >= mz_page_bytes)
         return fail(" is not an MZ program: its length fields are invalid.");
 
-    const uint32_t image_end = header.pages * page_bytes -
-                               (header.last_page_bytes ? page_bytes - header.last_page_bytes : 0);
-    const uint32_t header_bytes = header.header_paragraphs * 16u;
-    if (header_bytes < mz_header_bytes || header_bytes > image_end)
+    const uint32_t image_end = mz_size_of(header.pages, header.last_page_bytes);
+    const uint32_t header_bytes = header.header_paragraphs * paragraph_bytes;
+    if (header_bytes < mz_fixed_fields_bytes || header_bytes > image_end)
         return fail(" is not an MZ program: its header size is invalid.");
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return fail(" read error.");
     const long file_size = std::ftell(file.get());
@@ -120,13 +121,14 @@ bool load_mz_program(Session& s, const std::string& path, const std::string& com
     // says may be a program whose length wrapped, far too large for memory.
     if (static_cast<uint64_t>(file_size) - image_end >= page_count_reach)
         return fail(" does not fit in memory.");
-    const uint32_t relocation_end = header.relocation_offset + header.relocation_count * 4u;
+    const uint32_t relocation_end =
+        header.relocation_offset + header.relocation_count * mz_relocation_bytes;
     if (header.relocation_count != 0 &&
-        (header.relocation_offset < mz_header_bytes || relocation_end > header_bytes))
+        (header.relocation_offset < mz_fixed_fields_bytes || relocation_end > header_bytes))
         return fail(" is not an MZ program: its relocation table lies outside its header.");
 
     const uint32_t module_bytes = image_end - header_bytes;
-    const uint32_t module_paragraphs = (module_bytes + 15) / 16;
+    const uint32_t module_paragraphs = paragraphs_for(module_bytes);
     const uint32_t available = (conventional_memory_end >> 4) - s.load;
     if (module_paragraphs + header.min_extra_paragraphs > available)
         return fail(" does not fit in memory.");
@@ -148,12 +150,13 @@ bool load_mz_program(Session& s, const std::string& path, const std::string& com
     for (uint32_t first = 0; first < header.relocation_count; first += relocation_chunk) {
         const uint32_t count =
             std::min<uint32_t>(relocation_chunk, header.relocation_count - first);
-        if (!read_at(file.get(), static_cast<long>(header.relocation_offset + first * 4),
-                     chunk.data(), count * 4))
+        if (!read_at(file.get(),
+                     static_cast<long>(header.relocation_offset + first * mz_relocation_bytes),
+                     chunk.data(), count * mz_relocation_bytes))
             return fail(" read error.");
         for (uint32_t i = 0; i < count; ++i) {
-            const uint16_t offset = word_at(chunk.data(), i * 4);
-            const uint16_t segment = word_at(chunk.data(), i * 4 + 2);
+            const uint16_t offset = word_at(chunk.data(), i * mz_relocation_bytes);
+            const uint16_t segment = word_at(chunk.data(), i * mz_relocation_bytes + 2);
             const uint32_t address = ((s.load + segment) << 4) + offset;
             if (address + 2 > block_end) return fail(" has a relocation outside its memory.");
             uint8_t word[2];

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/exit_codes.h"
 #include "runner/command_line.h"
 #include "runner/headless.h"
 #include "runner/window.h"
@@ -25,10 +26,10 @@ int main(int argc, char** argv) {
     if (!quill::run::parse_command_line(argc, argv, options, message)) {
         if (message == "help") {
             std::fputs(quill::run::usage_text(), stdout);
-            finish(0, "", false);
+            finish(quill::exit_success, "", false);
         }
-        if (message == "usage") finish(255, "", true);
-        finish(255, "quillrun: " + message + "; see quillrun --help.", false);
+        if (message == "usage") finish(quill::exit_failure, "", true);
+        finish(quill::exit_failure, "quillrun: " + message + "; see quillrun --help.", false);
     }
     const int code = options.headless ? quill::run::run_headless(options, message)
                                       : quill::run::run_window(options, message);

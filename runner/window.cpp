@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "common/exit_codes.h"
 #include "runner/host_outputs.h"
 #include "runner/key_names.h"
 #include "runner/screen.h"
@@ -13,7 +14,6 @@ namespace quill::run {
 
 namespace {
 
-constexpr int failure_code = 255;
 constexpr int window_scale = 2;
 // Instructions between two looks at the window's events.
 constexpr uint64_t run_slice = 2'000'000;
@@ -146,18 +146,18 @@ std::optional<uint16_t> bios_key_of(int32_t sdl_key, uint16_t modifiers) {
 int run_window(const Options& options, std::string& message) {
     SessionPtr session = make_session(options.machine);
     if (!load_program(*session, options.program, options.command_tail, message))
-        return failure_code;
+        return exit_failure;
     // Without a display SDL falls back to drivers that show nothing; the run
     // would go on unseen until killed.
     const std::string no_display = "quillrun: no display for a window (use --headless)";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         message = no_display + ": " + SDL_GetError();
-        return failure_code;
+        return exit_failure;
     }
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
         message = no_display + ".";
-        return failure_code;
+        return exit_failure;
     }
     Window w;
     const std::string title = "quillrun " + options.program;
@@ -169,7 +169,7 @@ int run_window(const Options& options, std::string& message) {
     // through the graphics card); that happens before anyone can see it.
     if (!w.window || !SDL_GetWindowSurface(w.window)) {
         message = std::string("quillrun: no window: ") + SDL_GetError();
-        return failure_code;
+        return exit_failure;
     }
     SDL_ShowWindow(w.window);
     for (;;) {
@@ -177,27 +177,27 @@ int run_window(const Options& options, std::string& message) {
         while (SDL_PollEvent(&event))
             if (!handle_event(event, *session)) {
                 message = options.program + " stopped: the window was closed.";
-                return failure_code;
+                return exit_failure;
             }
         set_clock(*session, options.clock.value_or(host_clock()));
         const StopReason stop = run(*session, run_slice);
-        if (!pass_outputs(*session, options.printer_file, message)) return failure_code;
+        if (!pass_outputs(*session, options.printer_file, message)) return exit_failure;
         if (stop == StopReason::exited) return exit_code(*session);
         if (stop == StopReason::error) {
             message = options.program + " stopped: " + error_message(*session) + ".";
-            return failure_code;
+            return exit_failure;
         }
         if (screen_changes(*session) != w.shown_changes) {
             w.shown_changes = screen_changes(*session);
             if (!show_screen(w, *session)) {
                 message = std::string("quillrun: the window cannot be drawn: ") + SDL_GetError();
-                return failure_code;
+                return exit_failure;
             }
         }
         if (stop == StopReason::idle && SDL_WaitEventTimeout(&event, idle_wait_ms) &&
             !handle_event(event, *session)) {
             message = options.program + " stopped: the window was closed.";
-            return failure_code;
+            return exit_failure;
         }
     }
 }

@@ -1,6 +1,10 @@
 #include "bench/suite/source_generator.h"
 
+#include "common/bmp_format.h"
+#include "common/little_endian.h"
+
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -137,26 +141,24 @@ struct Writer {
     }
 };
 
-bool write_picture(const std::string& path, int width, int height, int colour_step) {
-    const int row_bytes = (width + 1) / 2, stride = (row_bytes + 3) / 4 * 4;
-    std::vector<unsigned char> bmp(118 + static_cast<size_t>(stride) * height, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<uint32_t>(bmp.size()));
-    put32(10, 118);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    bmp[26] = 1;
-    bmp[28] = 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < row_bytes; ++x)
-            bmp[118 + static_cast<size_t>(y * stride + x)] =
-                static_cast<unsigned char>(((x + y) * colour_step) & 0xFF);
+// A 16-colour BMP with an empty colour table: the compiler reads only the
+// fields that place and size the pixel rows.
+bool write_picture(const std::string& path, uint32_t width, uint32_t height, uint32_t colour_step) {
+    const PictureGeometry g = picture_geometry(width, height);
+    const uint32_t stride = g.row_bytes + g.fill;
+    std::vector<uint8_t> bmp(bmp_header_size + static_cast<size_t>(stride) * height, 0);
+    std::memcpy(bmp.data() + bmp_signature_field, bmp_signature, sizeof bmp_signature);
+    write_le32(bmp.data() + bmp_file_size_field, static_cast<uint32_t>(bmp.size()));
+    write_le32(bmp.data() + bmp_pixel_offset_field, static_cast<uint32_t>(bmp_header_size));
+    write_le32(bmp.data() + bmp_info_size_field, bmp_info_size);
+    write_le32(bmp.data() + bmp_width_field, width);
+    write_le32(bmp.data() + bmp_height_field, height);
+    write_le16(bmp.data() + bmp_planes_field, bmp_planes);
+    write_le16(bmp.data() + bmp_bits_field, bmp_bits_per_pixel);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < g.row_bytes; ++x)
+            bmp[bmp_header_size + static_cast<size_t>(y * stride + x)] =
+                static_cast<uint8_t>(((x + y) * colour_step) & 0xFF);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();

@@ -69,7 +69,7 @@ constexpr size_t step_count = sizeof steps / sizeof steps[0];
 
 // Instruction counts: start-up first, then one per step. Empty on failure.
 std::vector<uint64_t> measure(const std::string& source, const char* label) {
-    viewer_test::WorkDirectory work;
+    viewer_test::TempDirectory work;
     const viewer_test::CompileResult compiled = viewer_test::compile_text(work.path, source);
     if (compiled.exit_code != 0) {
         std::fprintf(stderr, "%s: quillex exited with %d\n%s", label, compiled.exit_code,

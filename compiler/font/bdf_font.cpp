@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "compiler/font/line_reader.h"
-#include "compiler/font/tool_failure.h"
+#include "font_tools/line_reader.h"
+#include "font_tools/tool_failure.h"
 
 namespace quill {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/font/line_reader.h"
-#include "compiler/font/tool_failure.h"
+#include "font_tools/line_reader.h"
+#include "font_tools/tool_failure.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "compiler/font/bdf_font.h"
 #include "compiler/font/glyph_table.h"
 #include "compiler/font/own_glyphs.h"
-#include "compiler/font/tool_failure.h"
+#include "font_tools/tool_failure.h"
 
 namespace {
 

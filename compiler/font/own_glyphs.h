@@ -7,11 +7,9 @@
 
 namespace quill {
 
-// Reads the art file and puts each glyph into its cell. The file holds blocks of a line that
-// begins with the four hexadecimal digits of the code (the rest of the line describes the
-// glyph) and 16 rows of 16 characters, '#' for a set pixel and '.' for a clear one. Lines that
-// begin with ';' and blank lines between blocks are comments. Ends the tool on a malformed
-// block, a code outside rows 0xAA..0xAF or a code drawn twice.
+// Reads the art file and puts each glyph into its cell. The file is text art
+// (font_tools/text_art.h): blocks of a four-digit code and 16 rows of 16 characters. Ends the
+// tool on a malformed block, a code outside rows 0xAA..0xAF or a code drawn twice.
 void read_own_glyphs(const std::string& path, GlyphTable& table);
 
 } // namespace quill

@@ -1,5 +1,6 @@
 // Feeds untrusted program files to the extractor's reading code: locating the
 // information, uncompiling with commands, and reading and converting pictures.
+#include "common/bmp_format.h"
 #include "extractor/information.h"
 #include "extractor/output_block.h"
 #include "extractor/picture_file.h"
@@ -28,7 +29,7 @@ void write_pictures(quill::ProgramInput& input, const quill::ProgramInformation&
         if (read == quill::PictureRead::invalid) continue;
         uint8_t header[quill::bmp_header_size];
         quill::fill_bmp_header(header, g);
-        quill::convert_rows(area + 4, g, b.block.get());
+        quill::convert_rows(area + quill::picture_head_size, g, b.block.get());
     }
 }
 

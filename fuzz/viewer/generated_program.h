@@ -1,5 +1,5 @@
 // Makes a generated program from a source text held in memory, through the
-// compiler's own steps in the order its driver runs them.
+// compiler's build sequence.
 #pragma once
 
 #include <string>

@@ -16,7 +16,6 @@ namespace {
 constexpr uint16_t key_escape = 0x011B;
 constexpr uint32_t stack_first = 0x80; // the stack fills the upper half of the prefix
 constexpr uint32_t prefix_size = 0x100;
-constexpr uint32_t picture_table_slot = 0x0C;
 
 // The viewer keeps its variables from window_top up to the key table; their
 // offsets come from the map the assembler writes beside the image.
@@ -68,8 +67,8 @@ void allow_viewer_writes(run::WriteWatch& watch, const run::Session& session,
     run::allow_writes(watch, image + variables.first, variables.end - variables.first);
     run::allow_writes(watch, image + status_line_offset, exit_line_offset - status_line_offset);
     // Start-up adds the load segment to the segment word of each picture entry.
-    const uint32_t table_offset = word_at(program, header_size + picture_table_slot);
-    const uint32_t table_segment = word_at(program, header_size + picture_table_slot + 2);
+    const uint32_t table_offset = word_at(program, header_size + slot_picture_table);
+    const uint32_t table_segment = word_at(program, header_size + slot_picture_table + 2);
     const uint32_t table = image + (table_segment << 4) + table_offset;
     const uint32_t entries = word_at(program, header_size + picture_count_offset);
     for (uint32_t k = 0; k < entries; ++k)

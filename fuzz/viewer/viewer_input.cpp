@@ -1,8 +1,10 @@
 #include "fuzz/viewer/viewer_input.h"
 
-#include <cstdlib>
+#include "common/bmp_format.h"
+#include "tests/support/bmp_file.h"
+#include "tests/support/temp_directory.h"
+
 #include <filesystem>
-#include <fstream>
 
 namespace quill::viewer_fuzz {
 
@@ -28,70 +30,31 @@ ViewerCase decode_input(const uint8_t* data, size_t size) {
 
 namespace {
 
-void put_word(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put_long(std::string& out, uint32_t value) {
-    put_word(out, value & 0xFFFF);
-    put_word(out, value >> 16);
-}
-
-// An uncompressed 16-colour BMP with diagonal colour stripes.
-std::string bmp_file(uint32_t width, uint32_t height) {
-    const uint32_t row = (width + 1) / 2;
-    const uint32_t stored_row = (row + 3) / 4 * 4;
-    std::string out = "BM";
-    put_long(out, 118 + stored_row * height);
-    put_long(out, 0);
-    put_long(out, 118);
-    put_long(out, 40);
-    put_long(out, width);
-    put_long(out, height);
-    put_word(out, 1);
-    put_word(out, 4);
-    put_long(out, 0);
-    put_long(out, stored_row * height);
-    for (int i = 0; i < 4; ++i)
-        put_long(out, 0);
-    out.append(64, '\0');
+// An uncompressed 16-colour BMP with diagonal colour stripes, fill bytes
+// included.
+std::string striped_bmp(uint32_t width, uint32_t height) {
+    const PictureGeometry g = picture_geometry(width, height);
+    std::string rows;
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < stored_row; ++x)
-            out += static_cast<char>(((x * 2 + y) % 16) << 4 | ((x * 2 + 1 + y) % 16));
-    return out;
-}
-
-// A function's own static: callers run from other files' static initialisers.
-std::filesystem::path& picture_directory() {
-    static std::filesystem::path path;
-    return path;
-}
-
-void remove_picture_directory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(picture_directory(), ignored);
+        for (uint32_t x = 0; x < g.row_bytes + g.fill; ++x)
+            rows += static_cast<char>(((x * 2 + y) % 16) << 4 | ((x * 2 + 1 + y) % 16));
+    return test_support::bmp_file(width, height, rows);
 }
 
 } // namespace
 
 void enter_picture_directory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quill-viewer-pictures-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    picture_directory() = pattern;
-    std::atexit(remove_picture_directory);
+    // A function's own static: callers run from other files' static
+    // initialisers. It is removed when the process ends.
+    static const test_support::TempDirectory directory;
     const struct {
         const char* name;
         uint32_t width, height;
     } pictures[] = {{"wide", 700, 12},   {"tall", 20, 600}, {"odd", 9, 3},   {"dot", 1, 1},
                     {"large", 640, 300}, {"empty", 0, 0},   {"flat", 16, 0}, {"thin", 0, 16}};
-    for (const auto& p : pictures) {
-        std::ofstream out(picture_directory() / (std::string(p.name) + ".bmp"), std::ios::binary);
-        std::string bytes = bmp_file(p.width, p.height);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::filesystem::current_path(picture_directory());
+    for (const auto& p : pictures)
+        directory.write(std::string(p.name) + ".bmp", striped_bmp(p.width, p.height));
+    std::filesystem::current_path(directory.path);
 }
 
 std::string run_case(const ViewerCase& c, const std::string& program_path) {

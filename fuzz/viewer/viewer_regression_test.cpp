@@ -1,13 +1,13 @@
 // Inputs of the viewer fuzz target run again as they ran there: its seeds and
 // every input it has failed on.
 #include "fuzz/viewer/viewer_input.h"
+#include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace quill::viewer_fuzz {
 namespace {
@@ -23,21 +23,18 @@ const bool in_picture_directory = [] {
 std::string run_input(const fs::path& input) {
     std::ifstream in(input, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    const fs::path program = fs::temp_directory_path() /
-                             ("quill-viewer-regression-" + std::to_string(getpid()) + ".exe");
-    std::string problem =
-        run_case(decode_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                 program.string());
-    fs::remove(program);
-    return problem;
+    const test_support::TempDirectory directory;
+    return run_case(decode_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                    directory.file("regression.exe"));
 }
 
-// The fixtures of faults that are fixed: each must run clean now.
+// The inputs of faults that are mended, beside the folder's README: each must
+// run clean now.
 TEST(ViewerFuzzRegressions, FixedInputsRunClean) {
-    const fs::path fixed = QUILLEX_VIEWER_REGRESSIONS "/fixed";
-    if (!fs::exists(fixed)) return;
-    for (const auto& entry : fs::directory_iterator(fixed))
+    for (const auto& entry : fs::directory_iterator(QUILLEX_VIEWER_REGRESSIONS)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
         EXPECT_EQ(run_input(entry.path()), "") << entry.path().filename();
+    }
 }
 
 // The fuzz target's seeds: documents with links, topics, key masks, pictures,

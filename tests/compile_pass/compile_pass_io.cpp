@@ -1,6 +1,7 @@
 #include "compile_pass_io.h"
 
 #include "common/far_pointer.h"
+#include "common/little_endian.h"
 #include "common/program_layout.h"
 
 #include <algorithm>
@@ -32,15 +33,6 @@ void spin_steps(void* context, size_t count) {
     static_cast<MemoryIo*>(context)->run->spins += static_cast<int>(count);
 }
 
-[[noreturn]] void fail_on_source(void*, const char* message) {
-    throw SourceFailure{message};
-}
-
-void store_word(std::vector<uint8_t>& v, uint32_t at, uint16_t value) {
-    v[at] = static_cast<uint8_t>(value);
-    v[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 } // namespace
 
 std::vector<uint8_t> template_viewer() {
@@ -60,10 +52,10 @@ std::vector<uint8_t> template_viewer() {
     v[status_blank_colour_offset] = 0x8B;
     v[clock_icon_colour_offset] = 0x8E;
     v[clock_colour_offset] = 0x8A;
-    store_word(v, ega_window_rows_offset, 17);
-    store_word(v, ega_row_height_offset, 18);
-    store_word(v, vga_window_rows_offset, 24);
-    store_word(v, vga_row_height_offset, 18);
+    write_le16(&v[ega_window_rows_offset], 17);
+    write_le16(&v[ega_row_height_offset], 18);
+    write_le16(&v[vga_window_rows_offset], 24);
+    write_le16(&v[vga_row_height_offset], 18);
     return v;
 }
 
@@ -102,8 +94,10 @@ CompileRun compile_text(const std::string& source, size_t read_size) {
     compile_io.read_source = read_source;
     compile_io.write_output = write_output;
     compile_io.spin_steps = spin_steps;
-    compile_io.fail_on_source = fail_on_source;
-    run.returned = quill::compile_source(compile_io, run.glyphs, run.pictures, run.viewer.data());
+    quill::CompileResult result =
+        quill::compile_source(compile_io, run.glyphs, run.pictures, run.viewer.data());
+    run.status = result.status;
+    run.returned = result.written;
     return run;
 }
 

@@ -2,6 +2,7 @@
 // byte vectors (one per write), a viewer image with the template's values.
 #pragma once
 
+#include "common/work_block.h"
 #include "compiler/compile_pass.h"
 
 #include <cstddef>
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace quill_test {
-
-// Thrown by the in-memory fail_on_source, so a test sees the message.
-struct SourceFailure {
-    std::string message;
-};
 
 // GB2312 codes used by the tests' interface glyph list: "内" stands at 33.
 inline constexpr uint16_t code_nei = 0xC4DA;
@@ -25,7 +21,8 @@ struct CompileRun {
     std::vector<uint8_t> viewer;
     quill::GlyphList glyphs;
     quill::PictureNames pictures;
-    uint32_t returned = 0;
+    quill::CompileStatus status = quill::CompileStatus::done;
+    uint32_t returned = 0; // the bytes the pass says it wrote
     int spins = 0;
 
     std::vector<uint8_t> written() const;  // all writes joined
@@ -37,6 +34,6 @@ struct CompileRun {
 std::vector<uint8_t> template_viewer();
 
 // Compiles `source`, handing out at most `read_size` bytes per read.
-CompileRun compile_text(const std::string& source, size_t read_size = 65535);
+CompileRun compile_text(const std::string& source, size_t read_size = quill::largest_read);
 
 } // namespace quill_test

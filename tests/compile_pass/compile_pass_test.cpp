@@ -3,6 +3,7 @@
 
 #include "common/far_pointer.h"
 #include "common/program_layout.h"
+#include "common/work_block.h"
 
 #include <gtest/gtest.h>
 
@@ -466,17 +467,19 @@ std::string distinct_characters(int count) {
 TEST(GlyphIndexes, TooManyDifferentCharactersEndTheRun) {
     int room = quill::max_glyphs - quill::interface_glyph_count;
     CompileRun full = compile_text(distinct_characters(room));
+    EXPECT_EQ(full.status, quill::CompileStatus::done);
     EXPECT_EQ(full.glyphs.codes.size(), size_t(quill::max_glyphs));
     // The last index is encoded in two bytes like any other.
     Bytes doc = full.document();
     EXPECT_EQ(hex(Bytes(doc.end() - 4, doc.end() - 2)), hex(Bytes{0xA1 + 6762 / 256, 6762 % 256}));
 
-    try {
-        compile_text(distinct_characters(room + 1));
-        FAIL() << "the run went on";
-    } catch (const quill_test::SourceFailure& failure) {
-        EXPECT_EQ(failure.message, std::string(" has too many different Chinese characters."));
-    }
+    // One more stops the pass at once: the indicator has turned for the line
+    // ends before it, and the document, shorter than a chunk, is never written.
+    CompileRun over = compile_text(distinct_characters(room + 1));
+    EXPECT_EQ(over.status, quill::CompileStatus::too_many_glyphs);
+    EXPECT_EQ(over.spins, room / 39);
+    EXPECT_TRUE(over.writes.empty());
+    EXPECT_EQ(over.returned, 0u);
 }
 
 // A mix of every kind of item and command, for tests that compare runs.
@@ -528,11 +531,11 @@ TEST(CompilePass, TinyReadsGiveTheSameResult) {
 }
 
 TEST(CompilePass, ArgumentsAcrossTheEndOfAChunkAreReadWhole) {
-    // Full lines of filler up to just before the end of the first 65,535-byte read.
+    // Full lines of filler up to just before the end of the first read.
     std::string filler;
-    while (filler.size() + 71 < 65535 - 20)
+    while (filler.size() + 71 < quill::largest_read - 20)
         filler += std::string(70, 'f') + "\n";
-    filler += std::string(65535 - 20 - filler.size(), 'g');
+    filler += std::string(quill::largest_read - 20 - filler.size(), 'g');
     std::string name(200, 'n');
     std::string source = filler + "`{" + name + ".gif}`[5e" + std::string(40, '\r') + "Quill]";
     CompileRun run = compile_text(source);

@@ -15,7 +15,7 @@ namespace {
 using namespace quill::test;
 
 TEST(BenchmarkSource, CompilesToEveryKindOfItem) {
-    TempDir dir;
+    TempDirectory dir;
     // Half a megabyte: the program stays below 1 MB, where far pointers reach.
     ASSERT_TRUE(quill::bench::write_benchmark_source(dir.path, 512u << 10, 20261222));
     RunResult run = run_program({"doc.txt", "/e"}, RunOptions(dir.path));

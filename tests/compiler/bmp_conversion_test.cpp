@@ -1,5 +1,9 @@
 #include "compiler/bmp_conversion.h"
 
+#include "common/bmp_format.h"
+#include "common/little_endian.h"
+#include "tests/support/bmp_file.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,40 +13,21 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A BMP of the Windows 40-byte form; `pixel` gives the index of (x, row), the
-// rows in file order.
-Bytes make_bmp(int32_t width, int32_t height, int bits, int compression,
+// A 16-colour BMP with the bits per pixel and the compression as given;
+// `pixel` gives the index of (x, row), the rows in file order. A negative
+// height is written as it is.
+Bytes make_bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
                uint8_t (*pixel)(int x, int row)) {
-    const size_t palette = bits <= 8 ? (size_t{4} << bits) : 0;
-    const size_t offset = 14 + 40 + palette;
-    const size_t row_bytes = (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4;
-    const int rows = height < 0 ? -height : height;
-    Bytes b(offset + row_bytes * static_cast<size_t>(rows), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<uint32_t>(b.size()));
-    put32(b, 10, static_cast<uint32_t>(offset));
-    put32(b, 14, 40);
-    put32(b, 18, static_cast<uint32_t>(width));
-    put32(b, 22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = static_cast<uint8_t>(bits);
-    put32(b, 30, static_cast<uint32_t>(compression));
-    if (bits == 4) {
-        for (int row = 0; row < rows; ++row)
-            for (int x = 0; x < width; ++x) {
-                uint8_t& byte =
-                    b[offset + row_bytes * static_cast<size_t>(row) + static_cast<size_t>(x / 2)];
-                uint8_t v = pixel(x, row) & 0x0F;
-                byte =
-                    static_cast<uint8_t>(x % 2 == 0 ? (byte & 0x0F) | v << 4 : (byte & 0xF0) | v);
-            }
-    }
+    const auto columns = static_cast<uint32_t>(width);
+    const auto rows = static_cast<uint32_t>(height < 0 ? -height : height);
+    const std::string file = quill::test_support::bmp_file(
+        columns, rows, quill::test_support::bmp_rows(columns, rows, [&](uint32_t x, uint32_t row) {
+            return pixel(static_cast<int>(x), static_cast<int>(row));
+        }));
+    Bytes b(file.begin(), file.end());
+    quill::write_le32(b.data() + quill::bmp_height_field, static_cast<uint32_t>(height));
+    quill::write_le16(b.data() + quill::bmp_bits_field, bits);
+    quill::write_le32(b.data() + quill::bmp_compression_field, compression);
     return b;
 }
 
@@ -52,13 +37,6 @@ quill::BmpResult convert(const Bytes& file, Bytes& block) {
     quill::BmpResult result = quill::convert_bmp(file.data(), file.size(), block.data(), size);
     block.resize(size);
     return result;
-}
-
-TEST(BmpConversion, ColourIndexesSwapRedAndBlue) {
-    const uint8_t expected[16] = {0x0, 0x4, 0x2, 0x6, 0x1, 0x5, 0x3, 0x7,
-                                  0x8, 0xC, 0xA, 0xE, 0x9, 0xD, 0xB, 0xF};
-    for (uint8_t i = 0; i < 16; ++i)
-        EXPECT_EQ(quill::ega_colour_of(i), expected[i]) << int(i);
 }
 
 TEST(BmpConversion, OddWidthRowsDropTheSourceFill) {
@@ -116,7 +94,7 @@ TEST(BmpConversion, RefusesFilesItCannotConvert) {
     Bytes zero_width = make_bmp(0, 4, 4, 0, plain);
     Bytes zero_height = make_bmp(4, 0, 4, 0, plain);
     Bytes too_wide = make_bmp(4, 1, 4, 0, plain);
-    put32(too_wide, 18, 0x10000);
+    quill::write_le32(too_wide.data() + quill::bmp_width_field, 0x10000);
     Bytes truncated_header = make_bmp(4, 4, 4, 0, plain);
     truncated_header.resize(20);
     struct Case {
@@ -152,8 +130,8 @@ TEST(BmpConversion, DamagedFilesStayInsideTheirBytes) {
         int changes = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < changes; ++i)
             file[2 + random() % 0x30] = static_cast<uint8_t>(random());
-        file[28] = 4;
-        file[30] = 0;
+        file[quill::bmp_bits_field] = 4;
+        file[quill::bmp_compression_field] = 0;
         file.resize(random() % (file.size() + 1));
         Bytes block;
         if (convert(file, block) != quill::BmpResult::ok) continue;

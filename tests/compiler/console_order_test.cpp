@@ -14,7 +14,7 @@ TEST(ConsoleOrder, EveryIndicatorStepComesBeforeTheSummary) {
     const char* const steps[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
     // Around the indicator's buffer (3 bytes a step) and its clock checks.
     for (int lines : {1, 1023, 1024, 1365, 1366, 5000}) {
-        TempDir dir;
+        TempDirectory dir;
         std::string text;
         for (int i = 0; i < lines; ++i)
             text += "Line\n";

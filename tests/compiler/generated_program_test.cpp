@@ -18,7 +18,7 @@ namespace {
 
 using namespace quill::test;
 
-Program compile(const TempDir& dir, const std::string& text,
+Program compile(const TempDirectory& dir, const std::string& text,
                 std::vector<std::string> options = {}) {
     write_text(dir.file("doc.txt"), text);
     std::vector<std::string> arguments = {"doc.txt"};
@@ -26,12 +26,6 @@ Program compile(const TempDir& dir, const std::string& text,
     RunResult run = run_program(arguments, RunOptions(dir.path));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     return read_program(dir.file("doc.exe"));
-}
-
-// A build without the viewer embeds zeros in its place.
-bool placeholder_viewer() {
-    const uint8_t* viewer = quill::viewer_image_template();
-    return std::all_of(viewer, viewer + quill::viewer_size, [](uint8_t b) { return b == 0; });
 }
 
 // Glyph references of the document, in order.
@@ -50,7 +44,7 @@ std::vector<int> glyph_indexes(const Bytes& document) {
 }
 
 TEST(GeneratedProgram, LayoutOfADocumentWithoutPicturesOrChinese) {
-    TempDir dir;
+    TempDirectory dir;
     Program p = compile(dir, "Title\nBody text\n");
     const Bytes& b = p.bytes;
     ASSERT_GT(b.size(), quill::image_prefix_size);
@@ -67,12 +61,10 @@ TEST(GeneratedProgram, LayoutOfADocumentWithoutPicturesOrChinese) {
     // Blocks follow one another: document, glyphs, picture 0, table, codes.
     uint32_t document_end = p.far_pointer(5) + 2;
     EXPECT_EQ(p.far_pointer(1), document_end);
-    if (!placeholder_viewer()) {
-        // The template's own pointers stay.
-        EXPECT_EQ(p.far_pointer(2), 0x1840u);
-        EXPECT_EQ(p.far_pointer(6), 0x157Cu);
-        EXPECT_EQ(p.far_pointer(7), 0x167u);
-    }
+    // The template's own pointers stay.
+    EXPECT_EQ(p.far_pointer(2), 0x1840u);
+    EXPECT_EQ(p.far_pointer(6), 0x157Cu);
+    EXPECT_EQ(p.far_pointer(7), 0x167u);
     uint32_t picture_zero = p.far_pointer(1) + 49 * 32;
     EXPECT_EQ(p.far_pointer(3), picture_zero + quill::builtin_picture_size);
     EXPECT_EQ(p.viewer_word(quill::picture_count_offset), 1);
@@ -97,7 +89,7 @@ TEST(GeneratedProgram, LayoutOfADocumentWithoutPicturesOrChinese) {
 
 TEST(GeneratedProgram, OptionsChangeOnlyTheirOwnBytes) {
     const std::string text = "Title\n\xC4\xDA\xC8\xDD and \xB0\xA1\n";
-    TempDir plain_dir, saved_dir, printed_dir, exported_dir;
+    TempDirectory plain_dir, saved_dir, printed_dir, exported_dir;
     Program plain = compile(plain_dir, text);
     Program saved = compile(saved_dir, text, {"/e"});
     Program printed = compile(printed_dir, text, {"/p"});
@@ -141,12 +133,12 @@ TEST(GeneratedProgram, OptionMessages) {
         {"/p", ""},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), "Title\n");
         RunResult run = run_program({"doc.txt", c.option}, RunOptions(dir.path));
         EXPECT_EQ(run.output, banner() + c.message + "doc.txt -> doc.exe\n\r\n\r") << c.option;
     }
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult both = run_program({"doc.txt", "/s", "/e"}, RunOptions(dir.path));
     EXPECT_EQ(both.output,
@@ -154,7 +146,7 @@ TEST(GeneratedProgram, OptionMessages) {
 }
 
 TEST(GeneratedProgram, GlyphIndexesFollowFirstUse) {
-    TempDir dir;
+    TempDirectory dir;
     // 内 is an interface glyph (33); 啊 is the first new character (49);
     // the full-width space makes no glyph; 中 is second (50), 内 again 33.
     Program p = compile(dir, "Title\n\xC4\xDA\xB0\xA1\xA1\xA1\xD6\xD0\xC4\xDA\xB0\xA1\n");
@@ -225,7 +217,7 @@ TEST(GeneratedProgram, ManyGlyphsAreWrittenInChunks) {
             text += static_cast<char>(second);
             if (++added % 30 == 0) text += "\n";
         }
-    TempDir dir;
+    TempDirectory dir;
     Program p = compile(dir, text);
     ASSERT_EQ(p.glyph_count(), 2041u);
     EXPECT_EQ(p.far_pointer(1) + 2041 * 32 + quill::builtin_picture_size, p.far_pointer(3));
@@ -237,7 +229,7 @@ TEST(GeneratedProgram, ManyGlyphsAreWrittenInChunks) {
 TEST(GeneratedProgram, LengthThatIsAMultipleOf512) {
     // Grow the last line until the file length is a multiple of 512.
     std::string text = "Title\n";
-    TempDir dir;
+    TempDirectory dir;
     for (int attempt = 0; attempt < 20; ++attempt) {
         Program p = compile(dir, text);
         size_t missing = (512 - p.bytes.size() % 512) % 512;
@@ -264,20 +256,18 @@ TEST(GeneratedProgram, TooManyDifferentCharactersEndTheRun) {
             text += static_cast<char>(second);
             if (added % 30 == 29) text += "\n";
         }
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), text);
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
     EXPECT_EQ(run.exit_code, 255);
-    std::string last_line = run.output.substr(run.output.find_last_of("\r\n") + 1);
-    EXPECT_EQ(last_line.rfind("doc.txt ", 0), 0u) << last_line;
-    EXPECT_EQ(run.output.find("->"), std::string::npos);
+    // In a pipe, without the turning indicator: the banner, then the message alone.
+    EXPECT_EQ(run.output, banner() + "doc.txt has too many different Chinese characters.");
     EXPECT_FALSE(file_exists(dir.file("doc.exe")));
 }
 
-#ifdef UNQUILL_PATH
 TEST(GeneratedProgram, ChineseTextComesBackThroughTheExtractor) {
     // The glyph code list maps every glyph index back to its character.
-    TempDir dir;
+    TempDirectory dir;
     const std::string text = "Title \xD6\xD0\xCE\xC4\nBody \xC4\xDA\xC8\xDD and \xB0\xA1\n";
     compile(dir, text, {"/e"});
     RunOptions options(dir.path);
@@ -288,6 +278,5 @@ TEST(GeneratedProgram, ChineseTextComesBackThroughTheExtractor) {
     const std::string expected = "Title \xD6\xD0\xCE\xC4\r\nBody \xC4\xDA\xC8\xDD and \xB0\xA1\r\n";
     EXPECT_EQ(std::string(restored.begin(), restored.end()).substr(0, expected.size()), expected);
 }
-#endif
 
 } // namespace

@@ -28,7 +28,7 @@ struct Case {
 };
 
 void check(const Case& c, bool terminal) {
-    TempDir dir;
+    TempDirectory dir;
     RunOptions options(dir.path);
     options.program = c.program;
     options.terminal = terminal;
@@ -95,7 +95,7 @@ TEST(HostConventions, ATerminalGetsALineEndAfterTheLastMessage) {
 TEST(HostConventions, OnlyATerminalShowsTheTurningIndicator) {
     const std::string summary = "doc.txt -> doc.exe\n\r\n\r";
     for (bool terminal : {false, true}) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), "Title\nOne\nTwo\n");
         RunOptions options(dir.path);
         options.terminal = terminal;

@@ -2,13 +2,11 @@
 // after the program is finished leaves it in place.
 #include "test_files.h"
 #include "tests/support/child_run.h"
-#include "tests/support/terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <poll.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,56 +16,13 @@ namespace {
 
 using namespace quill::test;
 
-struct Started {
-    pid_t child = -1;
-    int input = -1;  // kept open: the program never sees the end of its input
-    int output = -1; // a terminal, not read until asked: the program blocks once it is full
-};
-
-Started start(const std::string& directory, const std::vector<std::string>& arguments) {
-    int input_pipe[2];
-    EXPECT_EQ(pipe(input_pipe), 0);
-    // A terminal, which shows the turning indicator.
-    quill::test_support::Terminal terminal = quill::test_support::open_terminal();
-    int output_pipe[2] = {terminal.reader, terminal.replica};
-    Started started;
-    started.child = fork();
-    if (started.child == 0) {
-        dup2(input_pipe[0], STDIN_FILENO);
-        dup2(output_pipe[1], STDOUT_FILENO);
-        close(input_pipe[1]);
-        close(output_pipe[0]);
-        if (chdir(directory.c_str()) != 0) _exit(120);
-        std::vector<char*> argv = {const_cast<char*>(QUILLEX_PATH)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(QUILLEX_PATH, argv.data());
-        _exit(121);
-    }
-    close(input_pipe[0]);
-    close(output_pipe[1]);
-    started.input = input_pipe[1];
-    started.output = output_pipe[0];
-    return started;
-}
-
 using quill::test_support::read_until;
-
-int interrupt_and_wait(Started& started) {
-    kill(started.child, SIGINT);
-    char buffer[4096];
-    while (read(started.output, buffer, sizeof buffer) > 0) {
-    }
-    int status = 0;
-    waitpid(started.child, &status, 0);
-    close(started.input);
-    close(started.output);
-    return status;
-}
+using quill::test_support::signal_and_wait;
+using quill::test_support::start_child;
+using quill::test_support::StartedChild;
 
 // The names in the directory, sorted, each followed by a blank.
-std::string names_in(const TempDir& dir) {
+std::string names_in(const TempDirectory& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path))
         names.insert(entry.path().filename().string());
@@ -79,7 +34,7 @@ std::string names_in(const TempDir& dir) {
 
 // Waits until the program being written (under a name of its own until it is
 // complete) holds its first block of the document.
-bool wait_for_first_block(const TempDir& dir) {
+bool wait_for_first_block(const TempDirectory& dir) {
     for (int waited = 0; waited < 400; ++waited) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
             std::error_code missing;
@@ -96,7 +51,7 @@ TEST(Interrupt, InTheMiddleOfTheCompileDeletesTheProgram) {
     // Each line turns the indicator: the unread output fills the terminal and
     // holds quillex in the middle of the document. Lines long enough that the
     // first block of the program is written before that.
-    TempDir dir;
+    TempDirectory dir;
     std::string text;
     for (int i = 0; i < 200000; ++i)
         text += std::string(40, 'x') + "\n";
@@ -106,12 +61,12 @@ TEST(Interrupt, InTheMiddleOfTheCompileDeletesTheProgram) {
             write_text(dir.file("doc.exe"), "MZ an older program");
             chmod(dir.file("doc.exe").c_str(), 0444);
         }
-        Started started = start(dir.path, {"doc.txt"});
+        StartedChild started = start_child(QUILLEX_PATH, dir.path, {"doc.txt"});
         if (replacing) {
             EXPECT_EQ(write(started.input, "y", 1), 1);
         }
         ASSERT_TRUE(wait_for_first_block(dir));
-        int status = interrupt_and_wait(started);
+        int status = signal_and_wait(started, SIGINT);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
         // Only the text, and an old program exactly as it was.
         EXPECT_EQ(names_in(dir), replacing ? "doc.exe doc.txt " : "doc.txt ");
@@ -126,12 +81,12 @@ TEST(Interrupt, InTheMiddleOfTheCompileDeletesTheProgram) {
 }
 
 TEST(Interrupt, AtTheLaunchQuestionKeepsTheFinishedProgram) {
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\nText\n");
-    Started started = start(dir.path, {"doc.txt", "/r"});
+    StartedChild started = start_child(QUILLEX_PATH, dir.path, {"doc.txt", "/r"});
     std::string seen;
     ASSERT_TRUE(read_until(started.output, seen, "other key to execute \adoc.exe")) << seen;
-    int status = interrupt_and_wait(started);
+    int status = signal_and_wait(started, SIGINT);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     Bytes program = read_bytes(dir.file("doc.exe"));
     ASSERT_GT(program.size(), 0x18D0u);

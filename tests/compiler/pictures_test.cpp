@@ -1,8 +1,11 @@
 // Pictures named by a document: progress lines, failures and the picture table.
+#include "common/bmp_format.h"
 #include "common/far_pointer.h"
+#include "common/little_endian.h"
 #include "common/program_layout.h"
 #include "compiler/embedded_data.h"
 #include "test_files.h"
+#include "tests/support/bmp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +15,14 @@ namespace {
 
 using namespace quill::test;
 
-void put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A BMP whose pixel rows (file order) are all `fill`.
-Bytes make_bmp(uint32_t width, uint32_t height, int bits, int compression, uint8_t fill) {
-    const size_t palette = size_t{4} << bits;
-    const size_t offset = 14 + 40 + palette;
-    const size_t row_bytes = (width * static_cast<uint32_t>(bits) + 31) / 32 * 4;
-    Bytes b(offset + row_bytes * height, fill);
-    std::fill(b.begin(), b.begin() + static_cast<long>(offset), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<uint32_t>(b.size()));
-    put32(b, 10, static_cast<uint32_t>(offset));
-    put32(b, 14, 40);
-    put32(b, 18, width);
-    put32(b, 22, height);
-    b[26] = 1;
-    b[28] = static_cast<uint8_t>(bits);
-    put32(b, 30, static_cast<uint32_t>(compression));
+// A BMP whose pixel rows (file order) are all `fill`, with the bits per pixel
+// and the compression as given.
+Bytes make_bmp(uint32_t width, uint32_t height, uint16_t bits, uint32_t compression, uint8_t fill) {
+    const std::string file = quill::test_support::bmp_file(
+        width, height, quill::test_support::bmp_rows(width, height, fill));
+    Bytes b(file.begin(), file.end());
+    quill::write_le16(b.data() + quill::bmp_bits_field, bits);
+    quill::write_le32(b.data() + quill::bmp_compression_field, compression);
     return b;
 }
 
@@ -56,7 +45,7 @@ std::string compiled(int number, const std::string& name, const std::string& res
 }
 
 TEST(Pictures, ConversionsFailuresAndTheTable) {
-    TempDir dir;
+    TempDirectory dir;
     write_bytes(dir.file("good.bmp"), make_bmp(9, 3, 4, 0, 0x19));
     write_bytes(dir.file("rle.bmp"), make_bmp(4, 4, 4, 2, 0));
     write_bytes(dir.file("deep.bmp"), make_bmp(4, 4, 8, 0, 0));
@@ -110,7 +99,7 @@ TEST(Pictures, ConversionsFailuresAndTheTable) {
 }
 
 TEST(Pictures, NoPicturesNoProgressLines) {
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
     EXPECT_EQ(run.output, banner() + "doc.txt -> doc.exe\n\r\n\r");

@@ -33,7 +33,7 @@ TEST(QuillexRun, RefusedCommandLinesShowTheUsageText) {
         {std::string(64, 'a')},
     };
     for (const auto& arguments : command_lines) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), two_lines);
         RunResult run = run_program(arguments, RunOptions(dir.path));
         EXPECT_EQ(run.output, banner() + usage) << ::testing::PrintToString(arguments);
@@ -60,7 +60,7 @@ TEST(QuillexRun, SuccessfulRunsNameTheirFilesInLowerCase) {
         {"", {"doc.txt/e", "OUT"}, "doc.txt", "doc.txt -> out.exe", "out.exe"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         mkdir(dir.file("sub").c_str(), 0755);
         write_text(dir.file(c.text_on_disk), two_lines);
         RunResult run = run_program(c.arguments, RunOptions(dir.file(c.directory)));
@@ -76,7 +76,7 @@ TEST(QuillexRun, SuccessfulRunsNameTheirFilesInLowerCase) {
 }
 
 TEST(QuillexRun, MissingTextAndUncreatableProgram) {
-    TempDir dir;
+    TempDirectory dir;
     mkdir(dir.file("folder.txt").c_str(), 0755);
     write_text(dir.file("doc.txt"), two_lines);
     struct Case {
@@ -107,7 +107,7 @@ TEST(QuillexRun, ProgramNamedLikeItsTextIsRefused) {
         {{"doc.exe", ".\\doc"}, ".\\doc.exe is the text file itself."},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.exe"), two_lines);
         RunResult run = run_program(c.arguments, RunOptions(dir.path, "y"));
         EXPECT_EQ(run.output, banner() + c.message);
@@ -130,7 +130,7 @@ TEST(QuillexRun, OverwriteQuestion) {
         {"zz", false, "n\n\r"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), two_lines);
         write_text(dir.file("doc.exe"), "old program");
         RunOptions options(dir.path, c.keys);
@@ -150,7 +150,7 @@ TEST(QuillexRun, OverwriteQuestion) {
 }
 
 TEST(QuillexRun, ReadOnlyProgramIsReplacedAfterYes) {
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), two_lines);
     write_text(dir.file("DOC.EXE"), "old program");
     chmod(dir.file("DOC.EXE").c_str(), 0444);
@@ -178,7 +178,7 @@ TEST(QuillexRun, WriteErrorLeavesNoProgram) {
         {0x18D0 + 40, two_lines},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), c.text);
         RunOptions options(dir.path);
         options.file_size_limit = c.limit;
@@ -194,7 +194,7 @@ TEST(QuillexRun, WriteErrorLeavesNoProgram) {
 
 TEST(QuillexRun, ReadErrorLeavesNoProgram) {
     // Reading a process's memory from offset 0 fails: a text that cannot be read.
-    TempDir dir;
+    TempDirectory dir;
     RunResult run = run_program({"\\proc\\self\\mem", "out"}, RunOptions(dir.path));
     EXPECT_EQ(run.output, banner() + "\\proc\\self\\mem read error.");
     EXPECT_EQ(run.exit_code, 255);
@@ -202,8 +202,8 @@ TEST(QuillexRun, ReadErrorLeavesNoProgram) {
 }
 
 TEST(QuillexRun, CompressionWithoutPkliteNamesThePathLookedFor) {
-    TempDir tools;
-    TempDir work;
+    TempDirectory tools;
+    TempDirectory work;
     std::string compiler = tools.file("QuillEx");
     std::filesystem::copy_file(QUILLEX_PATH, compiler);
     chmod(compiler.c_str(), 0755);
@@ -240,8 +240,8 @@ TEST(QuillexRun, CompressionAndLaunchStartChildren) {
         {{"doc.txt", "/r"}, "", false, false}, {{"doc.txt", "/c/r"}, "k", true, true},
     };
     for (const Case& c : cases) {
-        TempDir tools;
-        TempDir work;
+        TempDirectory tools;
+        TempDirectory work;
         std::string compiler = tools.file("quillex");
         std::filesystem::copy_file(QUILLEX_PATH, compiler);
         chmod(compiler.c_str(), 0755);
@@ -271,8 +271,8 @@ TEST(QuillexRun, CompressionAndLaunchStartChildren) {
 }
 
 TEST(QuillexRun, DosCompressorRunsThroughQuillrun) {
-    TempDir tools;
-    TempDir work;
+    TempDirectory tools;
+    TempDirectory work;
     std::string compiler = tools.file("quillex");
     std::filesystem::copy_file(QUILLEX_PATH, compiler);
     chmod(compiler.c_str(), 0755);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,15 +22,7 @@ struct TerminalRun {
 
     TerminalRun(const std::string& directory, const std::vector<std::string>& arguments) {
         child = forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0) {
-            if (chdir(directory.c_str()) != 0) _exit(120);
-            std::vector<char*> argv = {const_cast<char*>(QUILLEX_PATH)};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(QUILLEX_PATH, argv.data());
-            _exit(121);
-        }
+        if (child == 0) quill::test_support::become_program(QUILLEX_PATH, directory, arguments);
     }
 
     // Reads until the output ends with `text` or the program ends; the bound
@@ -75,7 +66,7 @@ TEST(TerminalKeys, OverwriteQuestionReadsRawKeysWithoutEcho) {
         {{"\x1b[15~", "\x1b[1;5A", "y"}, "y"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempDirectory dir;
         write_text(dir.file("doc.txt"), "Title\n");
         write_text(dir.file("doc.exe"), "old");
         TerminalRun run(dir.path, {"doc.txt"});
@@ -96,7 +87,7 @@ TEST(TerminalKeys, OverwriteQuestionReadsRawKeysWithoutEcho) {
 }
 
 TEST(TerminalKeys, CtrlCAtTheQuestionRestoresTheTerminal) {
-    TempDir dir;
+    TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\n");
     write_text(dir.file("doc.exe"), "old");
     TerminalRun run(dir.path, {"doc.txt"});

@@ -1,6 +1,8 @@
-// Helpers of the quillex end-to-end tests: a temporary directory, files in it,
+// Helpers of the quillex end-to-end tests: files in a temporary directory,
 // running the real quillex there, and reading the generated program back.
 #pragma once
+
+#include "tests/support/temp_directory.h"
 
 #include <cstdint>
 #include <string>
@@ -11,15 +13,7 @@ namespace quill::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh directory under /tmp, removed with everything in it at the end.
-struct TempDir {
-    std::string path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
+using test_support::TempDirectory;
 
 void write_bytes(const std::string& path, const Bytes& bytes);
 void write_text(const std::string& path, const std::string& text);

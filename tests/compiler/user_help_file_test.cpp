@@ -13,8 +13,8 @@ using namespace quill::test;
 constexpr uint16_t blank = 0xA1A1;
 
 struct HelpFileRun {
-    TempDir tools; // holds a copy of quillex
-    TempDir work;  // the current directory of the run
+    TempDirectory tools; // holds a copy of quillex
+    TempDirectory work;  // the current directory of the run
     std::string compiler;
 
     HelpFileRun() {

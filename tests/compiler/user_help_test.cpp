@@ -1,6 +1,5 @@
 #include "compiler/user_help.h"
 
-#include "compiler/embedded_data.h"
 #include "compiler/glyph_block.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +98,6 @@ TEST(UserHelp, LongLineKeepsItsFirst13Characters) {
 }
 
 TEST(UserHelp, EveryInterfaceGlyphHasABitmap) {
-    const uint8_t* table = quill::glyph_table();
-    if (std::all_of(table, table + quill::glyph_table_size, [](uint8_t b) { return b == 0; }))
-        GTEST_SKIP() << "built without the glyph table";
     InterfaceGlyphs glyphs = quill::default_interface_glyphs();
     for (size_t i = 0; i < glyphs.size(); ++i) {
         if (glyphs[i] == blank) continue;

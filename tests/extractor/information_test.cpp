@@ -1,6 +1,7 @@
 #include "extractor/information.h"
 
 #include "common/far_pointer.h"
+#include "common/mz_header.h"
 #include "common/program_layout.h"
 #include "program_fixture.h"
 
@@ -155,13 +156,13 @@ TEST(Untrusted, PositionsOutsideTheFileAreRefused) {
     EXPECT_EQ(e.info->glyph_count, 0u);
 
     Bytes huge_header = whole;
-    huge_header[header_paragraphs] = 0xFF;
-    huge_header[header_paragraphs + 1] = 0xFF;
+    huge_header[mz_header_paragraphs] = 0xFF;
+    huge_header[mz_header_paragraphs + 1] = 0xFF;
     EXPECT_EQ(locate(huge_header).failure, ReadFailure::read_error);
     // A header larger than what is examined, in a file long enough to hold it.
     Bytes long_file(70000, 0);
-    long_file[header_paragraphs] = 0x00;
-    long_file[header_paragraphs + 1] = 0x10; // 4096 paragraphs
+    long_file[mz_header_paragraphs] = 0x00;
+    long_file[mz_header_paragraphs + 1] = 0x10; // 4096 paragraphs
     EXPECT_EQ(locate(long_file).failure, ReadFailure::not_generated);
 }
 
@@ -181,7 +182,7 @@ TEST(Untrusted, PictureTableEntriesBeyondWhatWasReadAreRefused) {
 TEST(Appended, BlockBeyondTheFileIsNotThere) {
     Bytes b = test::build_program(example(3, false));
     // Page count pointing far behind the end of the file.
-    b[header_page_count] = 0xFF;
+    b[mz_page_count] = 0xFF;
     Examined e = locate(b);
     ASSERT_EQ(e.failure, ReadFailure::none);
     EXPECT_FALSE(e.info->info_present);

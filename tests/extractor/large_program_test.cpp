@@ -1,8 +1,11 @@
 // Programs of more than 1 MB: their far pointers keep positions modulo 1 MB,
 // and unquill still finds the glyph code list, the picture table and every
 // picture; quillrun refuses them as too large for memory.
+#include "common/bmp_format.h"
+#include "common/mz_header.h"
 #include "extractor/information.h"
 #include "runner/session.h"
+#include "tests/support/bmp_file.h"
 #include "unquill_runner.h"
 
 #include <gtest/gtest.h>
@@ -47,23 +50,13 @@ TEST(LargestCongruentBelow, FindsTheLastPositionOfTheResidueUnderTheLimit) {
 }
 
 // A 16-colour BMP whose pixels follow a pattern.
-std::string pattern_bmp(int width, int height, int step) {
-    auto u32 = [](size_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    size_t stride = ((width + 1) / 2 + 3) / 4 * 4;
+std::string pattern_bmp(uint32_t width, uint32_t height, uint32_t step) {
+    const PictureGeometry g = picture_geometry(width, height);
     std::string pixels;
-    for (int y = 0; y < height; ++y)
-        for (size_t x = 0; x < stride; ++x)
-            pixels += static_cast<char>((x * 7 + static_cast<size_t>(y * step)) & 0xFF);
-    std::string h = "BM" + u32(118 + pixels.size()) + u32(0) + u32(118) + u32(40) + u32(width) +
-                    u32(height) + std::string("\x01\x00\x04\x00", 4) + u32(0) + u32(pixels.size()) +
-                    u32(0) + u32(0) + u32(16) + u32(0);
-    for (int i = 0; i < 16; ++i) // the standard 16-colour palette
-        h += std::string{static_cast<char>(i & 1 ? 0x80 : 0), static_cast<char>(i & 2 ? 0x80 : 0),
-                         static_cast<char>(i & 4 ? 0x80 : 0), 0};
-    return h + pixels;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < g.row_bytes + g.fill; ++x)
+            pixels += static_cast<char>((x * 7 + y * step) & 0xFF);
+    return test_support::bmp_file(width, height, pixels);
 }
 
 // A source text exactly as unquill /e writes it back: GB2312 and ASCII lines
@@ -159,12 +152,13 @@ TEST(LargeProgram, QuillrunRefusesProgramsTooLargeForMemory) {
     // A program grown past 32 MB, whose page count wraps to what fits in
     // memory, with the header fields the compiler writes for that length.
     std::string wrapped = dir.read("small.exe");
-    const uint64_t total = 0x2000000 + wrapped.size();
-    wrapped[2] = static_cast<char>(total % 512);
-    wrapped[3] = static_cast<char>((total % 512) >> 8);
-    const uint64_t pages = (total / 512 + (total % 512 != 0 ? 1 : 0)) & 0xFFFF;
-    wrapped[4] = static_cast<char>(pages);
-    wrapped[5] = static_cast<char>(pages >> 8);
+    const uint32_t total = static_cast<uint32_t>(0x2000000 + wrapped.size());
+    const uint32_t last_page = mz_last_page_bytes_for(total);
+    wrapped[mz_last_page_bytes] = static_cast<char>(last_page);
+    wrapped[mz_last_page_bytes + 1] = static_cast<char>(last_page >> 8);
+    const uint32_t pages = mz_pages_for(total) & 0xFFFF;
+    wrapped[mz_page_count] = static_cast<char>(pages);
+    wrapped[mz_page_count + 1] = static_cast<char>(pages >> 8);
     dir.write("wrapped.exe", wrapped);
     std::filesystem::resize_file(dir.file("wrapped.exe"), total);
 

@@ -1,20 +1,17 @@
 #include "program_fixture.h"
 
-#include <algorithm>
-
+#include "common/bmp_format.h"
 #include "common/far_pointer.h"
+#include "common/little_endian.h"
+#include "common/mz_header.h"
 #include "common/program_layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quill::test {
 
 namespace {
-
-void put16(Bytes& b, size_t at, uint32_t value) {
-    b[at] = static_cast<uint8_t>(value);
-    b[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 void append(Bytes& b, const Bytes& more) {
     b.insert(b.end(), more.begin(), more.end());
@@ -54,12 +51,12 @@ Bytes bytes_of(const std::string& text) {
 }
 
 Bytes picture_block(uint16_t width, uint16_t height, const Bytes& rows) {
-    // Sized at once: GCC 12 at -O3 takes an insert behind 4 bytes for a write
-    // past them (a false -Warray-bounds).
-    Bytes b(4 + rows.size());
-    put16(b, 0, width);
-    put16(b, 2, height);
-    std::copy(rows.begin(), rows.end(), b.begin() + 4);
+    // Sized at once: GCC 12 at -O3 takes an insert behind the head for a write
+    // past it (a false -Warray-bounds).
+    Bytes b(picture_head_size + rows.size());
+    write_le16(b.data() + picture_width_field, width);
+    write_le16(b.data() + picture_height_field, height);
+    std::copy(rows.begin(), rows.end(), b.begin() + picture_head_size);
     return b;
 }
 
@@ -76,9 +73,8 @@ Bytes example_document() {
 
 Bytes build_program(const FixtureProgram& p) {
     Bytes file(image_prefix_size, 0);
-    file[0] = 'M';
-    file[1] = 'Z';
-    put16(file, header_paragraphs, header_size / 16);
+    std::memcpy(file.data(), mz_mark, sizeof mz_mark);
+    write_le16(file.data() + mz_header_paragraphs, header_size / paragraph_bytes);
     std::memcpy(file.data() + header_signature, program_signature, 4);
     if (p.version == 2)
         file[header_size - 9] = 2;
@@ -116,8 +112,8 @@ Bytes build_program(const FixtureProgram& p) {
     }
     // The MZ image ends here; versions 2 and 3 append their block behind it.
     uint32_t total = static_cast<uint32_t>(file.size());
-    put16(file, header_last_page_bytes, total % 512);
-    put16(file, header_page_count, total / 512 + (total % 512 != 0 ? 1 : 0));
+    write_le16(file.data() + mz_last_page_bytes, mz_last_page_bytes_for(total));
+    write_le16(file.data() + mz_page_count, mz_pages_for(total));
     if (p.version <= 3 && p.information) {
         Bytes head(83, 0);
         std::memcpy(head.data() + 4, program_signature, 4);

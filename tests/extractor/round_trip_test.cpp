@@ -1,5 +1,7 @@
 // Compiling a text, extracting it with /e and compiling the result again gives
 // the same document and the same pictures.
+#include "common/bmp_format.h"
+#include "tests/support/bmp_file.h"
 #include "unquill_runner.h"
 
 #include <gtest/gtest.h>
@@ -186,20 +188,11 @@ struct TextMaker {
 };
 
 // A 16-colour BMP of random pixels.
-std::string random_bmp(std::mt19937& random, int width, int height) {
-    auto u32 = [](size_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    size_t stride = ((width + 1) / 2 + 3) / 4 * 4;
+std::string random_bmp(std::mt19937& random, uint32_t width, uint32_t height) {
     std::string pixels;
-    for (int i = 0; i < static_cast<int>(stride) * height; ++i)
+    for (uint64_t i = 0; i < picture_geometry(width, height).image_size(); ++i)
         pixels += static_cast<char>(random());
-    std::string h = "BM" + u32(118 + pixels.size()) + u32(0) + u32(118) + u32(40) + u32(width) +
-                    u32(height) + std::string("\x01\x00\x04\x00", 4) + u32(0) + u32(pixels.size()) +
-                    u32(0) + u32(0) + u32(16) + u32(0);
-    h += std::string(64, '\0');
-    return h + pixels;
+    return test_support::bmp_file(width, height, pixels);
 }
 
 // The bytes around the first difference, in hex.

@@ -1,5 +1,6 @@
 // The unquill program end to end: messages byte for byte, questions, files.
 #include "program_fixture.h"
+#include "tests/support/bmp_file.h"
 #include "unquill_runner.h"
 
 #include <gtest/gtest.h>
@@ -214,14 +215,11 @@ TEST_F(Unquill, TextFileOverwriteQuestion) {
     EXPECT_EQ(dir.read("prog.txt"), "A\r\nBC\xb0\xa1\x1a");
 }
 
-// A BMP file as a reader of the format expects it, built field by field.
+// The BMP file that a reader of the format expects for a picture block's rows:
+// each colour mapped back to the palette order, each row filled with copies of
+// its last byte.
 std::string reference_bmp(uint16_t width, uint16_t height, const Bytes& block_rows) {
     static const uint8_t swap[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    static const char* const palette[16] = {
-        "\x00\x00\x00", "\x00\x00\x80", "\x00\x80\x00", "\x00\x80\x80",
-        "\x80\x00\x00", "\x80\x00\x80", "\x80\x80\x00", "\xc0\xc0\xc0",
-        "\x80\x80\x80", "\x00\x00\xff", "\x00\xff\x00", "\x00\xff\xff",
-        "\xff\x00\x00", "\xff\x00\xff", "\xff\xff\x00", "\xff\xff\xff"};
     size_t row = (width + 1u) / 2;
     size_t stride = (row + 3) / 4 * 4;
     std::string pixels;
@@ -235,16 +233,7 @@ std::string reference_bmp(uint16_t width, uint16_t height, const Bytes& block_ro
             line += line.back();
         pixels += line;
     }
-    auto u32 = [](size_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    std::string h = "BM" + u32(118 + pixels.size()) + u32(0) + u32(118) + u32(40) + u32(width) +
-                    u32(height) + std::string("\x01\x00\x04\x00", 4) + u32(0) + u32(pixels.size()) +
-                    u32(0) + u32(0) + u32(0) + u32(0);
-    for (const char* entry : palette)
-        h += std::string(entry, 3) + '\0';
-    return h + pixels;
+    return test_support::bmp_file(width, height, pixels);
 }
 
 struct PictureDocument {

@@ -1,6 +1,8 @@
 // Runs the real unquill in a temporary directory, with keys on standard input.
 #pragma once
 
+#include "tests/support/temp_directory.h"
+
 #include <string>
 #include <vector>
 
@@ -16,18 +18,6 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::string& directory,
                       const std::vector<std::string>& arguments, const std::string& keys);
 
-// A directory that is removed with everything in it at the end of the test.
-struct TempDirectory {
-    std::string path;
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-};
+using test_support::TempDirectory;
 
 } // namespace quill::test

@@ -2,6 +2,8 @@
 // and records a directory's files so that a test can say what changed.
 #pragma once
 
+#include "tests/support/temp_directory.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,20 +11,7 @@
 
 namespace quill::fault_test {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
-struct WorkDirectory {
-    std::string path;
-    WorkDirectory();
-    ~WorkDirectory();
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    void write(const std::string& name, const std::string& bytes, unsigned mode = 0644) const;
-    void make_directory(const std::string& name) const;
-    void link(const std::string& name, const std::string& target) const;
-};
+using test_support::TempDirectory;
 
 struct Invocation {
     std::vector<std::string> arguments;
@@ -56,19 +45,6 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::string& directory,
                       const Invocation& run);
 
-// A program left running, its output on a terminal: read only when the test
-// asks, so it blocks once the terminal's buffer is full.
-struct Started {
-    int child = -1;
-    int output = -1;
-};
-Started start_program(const std::string& program, const std::string& directory,
-                      const std::vector<std::string>& arguments);
-// Reads output until `text` has been seen; false when the output ends first.
-bool read_until(Started& started, const std::string& text);
-// Sends the signal, drains the output and returns the wait status.
-int signal_and_wait(Started& started, int signal_number);
-
 // One directory entry as the test sees it.
 struct Entry {
     char kind = 'f'; // f file, d directory, l symbolic link
@@ -88,9 +64,6 @@ struct Expected {
     std::vector<std::string> present;
 };
 std::string differences(const Snapshot& before, const Snapshot& after, const Expected& expected);
-
-// An uncompressed 16-colour BMP of the size, every pixel of colour index.
-std::string bmp_file(int width, int height, uint8_t index);
 
 // `count` steps of a turning indicator that cycles through four texts.
 std::string indicator_steps(const char* const (&texts)[4], int count);

@@ -2,6 +2,7 @@
 // stays behind, every file the user did not agree to replace keeps its bytes
 // and mode, the message is the one for the fault and the exit code is 255.
 #include "fault_run.h"
+#include "tests/support/bmp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ const std::string banner =
 const std::string two_lines = "Title\nA line.\n";
 const std::string with_picture = "Title\nA picture: `{pic}\n";
 
-RunResult quillex(const WorkDirectory& dir, const Invocation& run) {
+RunResult quillex(const TempDirectory& dir, const Invocation& run) {
     return run_program(QUILLEX_PATH, dir.path, run);
 }
 
@@ -45,7 +46,7 @@ std::string question(const std::string& name, char answer) {
 
 struct Case {
     const char* what;
-    std::function<void(const WorkDirectory&)> setup;
+    std::function<void(const TempDirectory&)> setup;
     Invocation run;
     std::string output; // after the banner
     int exit_code;
@@ -53,7 +54,7 @@ struct Case {
 };
 
 void check(const Case& c) {
-    WorkDirectory dir;
+    TempDirectory dir;
     c.setup(dir);
     Snapshot before = snapshot(dir.path);
     RunResult result = quillex(dir, c.run);
@@ -63,19 +64,19 @@ void check(const Case& c) {
 }
 
 auto text_only(const std::string& text) {
-    return [text](const WorkDirectory& dir) { dir.write("doc.txt", text); };
+    return [text](const TempDirectory& dir) { dir.write("doc.txt", text); };
 }
 
 TEST(QuillexFaults, FilesThatCannotBeUsed) {
     const Case cases[] = {
         {"the text is a directory",
-         [](const WorkDirectory& dir) { dir.make_directory("doc.txt"); },
+         [](const TempDirectory& dir) { dir.make_directory("doc.txt"); },
          with({"doc.txt"}),
          "doc.txt isn't exist.",
          255,
          {{"doc.exe"}, {}}},
         {"the text is a dangling link",
-         [](const WorkDirectory& dir) { dir.link("doc.txt", "gone.txt"); },
+         [](const TempDirectory& dir) { dir.link("doc.txt", "gone.txt"); },
          with({"doc.txt"}),
          "doc.txt isn't exist.",
          255,
@@ -83,7 +84,7 @@ TEST(QuillexFaults, FilesThatCannotBeUsed) {
         // As root a mode of 000 does not stop a read; a process's own memory
         // read from offset 0 fails for every user.
         {"the text cannot be read",
-         [](const WorkDirectory& dir) { dir.link("doc.txt", "/proc/self/mem"); },
+         [](const TempDirectory& dir) { dir.link("doc.txt", "/proc/self/mem"); },
          with({"doc.txt"}),
          "doc.txt read error.",
          255,
@@ -95,7 +96,7 @@ TEST(QuillexFaults, FilesThatCannotBeUsed) {
          255,
          {{"nowhere"}, {}}},
         {"the output is a directory",
-         [](const WorkDirectory& dir) {
+         [](const TempDirectory& dir) {
              dir.write("doc.txt", two_lines);
              dir.make_directory("doc.exe");
          },
@@ -114,7 +115,7 @@ TEST(QuillexFaults, OpenRefused) {
     Invocation after_question = with_open_files({"doc.txt"}, 3);
     after_question.limit_after = "\rdoc.exe has exist, overwrite(y/n)? ";
     after_question.keys = "y";
-    auto old_program = [](const WorkDirectory& dir) {
+    auto old_program = [](const TempDirectory& dir) {
         dir.write("doc.txt", two_lines);
         dir.write("doc.exe", "MZ an older program");
     };
@@ -137,7 +138,7 @@ TEST(QuillexFaults, OpenRefused) {
 }
 
 TEST(QuillexFaults, OverwriteQuestionAnsweredNo) {
-    auto read_only_program = [](const WorkDirectory& dir) {
+    auto read_only_program = [](const TempDirectory& dir) {
         dir.write("doc.txt", two_lines);
         dir.write("doc.exe", "MZ an older program", 0444);
     };
@@ -184,7 +185,7 @@ TEST(QuillexFaults, OverwriteQuestionAnsweredNo) {
 }
 
 TEST(QuillexFaults, FullDisk) {
-    auto replaced_program = [](const WorkDirectory& dir) {
+    auto replaced_program = [](const TempDirectory& dir) {
         dir.write("doc.txt", two_lines);
         dir.write("doc.exe", "MZ an older program", 0444);
     };
@@ -215,7 +216,7 @@ TEST(QuillexFaults, FullDisk) {
          255,
          {{}, {}}},
         {"in the document of a program the user agreed to replace",
-         [](const WorkDirectory& dir) {
+         [](const TempDirectory& dir) {
              std::string text = "Title\n";
              for (int i = 0; i < 2000; ++i)
                  text += "A line of the document, long enough to need more than one write.\n";
@@ -244,13 +245,13 @@ TEST(QuillexFaults, FullDiskInEveryBlock) {
     std::string text = "Title\nA picture: `{pic}\n";
     for (int i = 0; i < 400; ++i)
         text += "A line that makes the document longer than one write, \xb0\xa1.\n";
-    auto setup = [&](const WorkDirectory& dir) {
+    auto setup = [&](const TempDirectory& dir) {
         dir.write("doc.txt", text);
-        dir.write("pic.bmp", bmp_file(40, 30, 5));
+        dir.write("pic.bmp", test_support::bmp_file(40, 30, test_support::bmp_rows(40, 30, 0x55)));
     };
     std::string program;
     {
-        WorkDirectory dir;
+        TempDirectory dir;
         setup(dir);
         ASSERT_EQ(quillex(dir, with({"doc.txt", "/e"})).exit_code, 0);
         std::ifstream in(dir.file("doc.exe"), std::ios::binary);
@@ -269,7 +270,7 @@ TEST(QuillexFaults, FullDiskInEveryBlock) {
     };
     const std::string error = "doc.exe write error.";
     for (const Limit& limit : limits) {
-        WorkDirectory dir;
+        TempDirectory dir;
         setup(dir);
         Snapshot before = snapshot(dir.path);
         RunResult result = quillex(dir, with({"doc.txt", "/e"}, "", limit.size));
@@ -293,7 +294,7 @@ TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
     constexpr uint64_t chunk_bytes = 856 * 76;
     const std::string error = "doc.exe write error.";
     for (int failing_chunk : {1, 3, 5}) {
-        WorkDirectory dir;
+        TempDirectory dir;
         dir.write("doc.txt", text);
         Snapshot before = snapshot(dir.path);
         uint64_t limit = document_position + (failing_chunk - 1) * chunk_bytes + 100;
@@ -319,7 +320,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
     const std::string end = " Error.\n\r\n\rdoc.txt -> doc.exe\n\r\n\r";
     const Case cases[] = {
         {"a directory",
-         [](const WorkDirectory& dir) {
+         [](const TempDirectory& dir) {
              dir.write("doc.txt", with_picture);
              dir.make_directory("pic.bmp");
          },
@@ -328,7 +329,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
          0,
          {{}, {"doc.exe"}}},
         {"a dangling link",
-         [](const WorkDirectory& dir) {
+         [](const TempDirectory& dir) {
              dir.write("doc.txt", with_picture);
              dir.link("pic.bmp", "deleted.bmp");
          },
@@ -337,7 +338,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
          0,
          {{}, {"doc.exe"}}},
         {"a read that fails",
-         [](const WorkDirectory& dir) {
+         [](const TempDirectory& dir) {
              dir.write("doc.txt", with_picture);
              dir.link("pic.bmp", "/proc/self/mem");
          },
@@ -353,28 +354,28 @@ TEST(QuillexFaults, PictureThatVanishes) {
 // A help file beside the compiler that cannot be read leaves the default
 // title lines: the program is the one made without any help file.
 TEST(QuillexFaults, HelpFileThatCannotBeRead) {
-    auto compile_beside = [](const std::function<void(const WorkDirectory&)>& help) {
-        WorkDirectory tools;
+    auto compile_beside = [](const std::function<void(const TempDirectory&)>& help) {
+        TempDirectory tools;
         std::filesystem::copy_file(QUILLEX_PATH, tools.file("quillex"));
         chmod(tools.file("quillex").c_str(), 0755);
         help(tools);
-        WorkDirectory work;
+        TempDirectory work;
         work.write("doc.txt", two_lines);
         RunResult result = run_program(tools.file("quillex"), work.path, with({"doc.txt"}));
         EXPECT_EQ(result.exit_code, 0);
         std::ifstream in(work.file("doc.exe"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string without = compile_beside([](const WorkDirectory&) {});
+    const std::string without = compile_beside([](const TempDirectory&) {});
     ASSERT_GT(without.size(), 0x18D0u);
     const struct {
         const char* what;
-        std::function<void(const WorkDirectory&)> help;
+        std::function<void(const TempDirectory&)> help;
     } cases[] = {
-        {"a directory", [](const WorkDirectory& dir) { dir.make_directory("UserHelp.Ini"); }},
-        {"a dangling link", [](const WorkDirectory& dir) { dir.link("UserHelp.Ini", "gone.ini"); }},
+        {"a directory", [](const TempDirectory& dir) { dir.make_directory("UserHelp.Ini"); }},
+        {"a dangling link", [](const TempDirectory& dir) { dir.link("UserHelp.Ini", "gone.ini"); }},
         {"a read that fails",
-         [](const WorkDirectory& dir) { dir.link("UserHelp.Ini", "/proc/self/mem"); }},
+         [](const TempDirectory& dir) { dir.link("UserHelp.Ini", "/proc/self/mem"); }},
     };
     for (const auto& c : cases)
         EXPECT_EQ(compile_beside(c.help), without) << c.what;

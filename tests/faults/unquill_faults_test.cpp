@@ -3,6 +3,7 @@
 // agree to replace keep their bytes and mode, and the message is the one for
 // the fault.
 #include "fault_run.h"
+#include "tests/support/bmp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@ constexpr uint64_t between_the_pictures = 600;
 
 // The generated programs the cases read: prog.exe with the information and
 // pictures, plain.exe without the information.
-void make_programs(const WorkDirectory& dir) {
+void make_programs(const TempDirectory& dir) {
     dir.write("src.txt", source);
-    dir.write("one.bmp", bmp_file(8, 4, 1));
-    dir.write("two.bmp", bmp_file(64, 40, 2));
+    dir.write("one.bmp", test_support::bmp_file(8, 4, test_support::bmp_rows(8, 4, 0x11)));
+    dir.write("two.bmp", test_support::bmp_file(64, 40, test_support::bmp_rows(64, 40, 0x22)));
     if (run_program(QUILLEX_PATH, dir.path, with({"src.txt", "prog", "/e"})).exit_code != 0 ||
         run_program(QUILLEX_PATH, dir.path, with({"src.txt", "plain"})).exit_code != 0)
         throw std::runtime_error("the programs cannot be made");
@@ -51,7 +52,7 @@ const std::string text_written = "\n\rprog.exe -> prog.qsr\n\r\n\r";
 
 struct Case {
     const char* what;
-    std::function<void(const WorkDirectory&)> setup; // after make_programs
+    std::function<void(const TempDirectory&)> setup; // after make_programs
     Invocation run;
     std::string output; // after the banner
     int exit_code;
@@ -59,7 +60,7 @@ struct Case {
 };
 
 void check(const Case& c) {
-    WorkDirectory dir;
+    TempDirectory dir;
     make_programs(dir);
     c.setup(dir);
     Snapshot before = snapshot(dir.path);
@@ -69,25 +70,25 @@ void check(const Case& c) {
     EXPECT_EQ(differences(before, snapshot(dir.path), c.expected), "") << c.what;
 }
 
-const auto nothing = [](const WorkDirectory&) {};
+const auto nothing = [](const TempDirectory&) {};
 
 TEST(UnquillFaults, FilesThatCannotBeUsed) {
     const Case cases[] = {
         {"the program is a directory",
-         [](const WorkDirectory& dir) { dir.make_directory("dir.exe"); },
+         [](const TempDirectory& dir) { dir.make_directory("dir.exe"); },
          with({"dir", "/e"}),
          "dir.exe isn't exist.",
          255,
          {{"dir.qsr"}, {}}},
         {"the program is a dangling link",
-         [](const WorkDirectory& dir) { dir.link("gone.exe", "deleted.exe"); },
+         [](const TempDirectory& dir) { dir.link("gone.exe", "deleted.exe"); },
          with({"gone", "/e"}),
          "gone.exe isn't exist.",
          255,
          {{"gone.qsr"}, {}}},
         // A process's own memory read from offset 0 fails for every user.
         {"the program cannot be read",
-         [](const WorkDirectory& dir) { dir.link("mem.exe", "/proc/self/mem"); },
+         [](const TempDirectory& dir) { dir.link("mem.exe", "/proc/self/mem"); },
          with({"mem", "/e"}),
          "mem.exe read error.",
          255,
@@ -99,13 +100,13 @@ TEST(UnquillFaults, FilesThatCannotBeUsed) {
          255,
          {{"nodir"}, {}}},
         {"the text is a directory",
-         [](const WorkDirectory& dir) { dir.make_directory("prog.qsr"); },
+         [](const TempDirectory& dir) { dir.make_directory("prog.qsr"); },
          with({"prog", "/e"}),
          "\n\rprog.qsr creat error.",
          255,
          {}},
         {"a picture is a directory",
-         [](const WorkDirectory& dir) { dir.make_directory("qz01.bmp"); },
+         [](const TempDirectory& dir) { dir.make_directory("qz01.bmp"); },
          with({"prog", "/e"}),
          text_written + progress("qz01.bmp", "creating ...   ") + " error.",
          255,
@@ -130,10 +131,10 @@ TEST(UnquillFaults, OpenRefused) {
 }
 
 TEST(UnquillFaults, QuestionsAnsweredNo) {
-    auto read_only_text = [](const WorkDirectory& dir) {
+    auto read_only_text = [](const TempDirectory& dir) {
         dir.write("prog.qsr", "an older text", 0444);
     };
-    auto read_only_picture = [](const WorkDirectory& dir) {
+    auto read_only_picture = [](const TempDirectory& dir) {
         dir.write("qz01.bmp", "an older picture", 0444);
     };
     const std::string go_on =
@@ -187,13 +188,13 @@ TEST(UnquillFaults, QuestionsAnsweredNo) {
 TEST(UnquillFaults, OutputThatIsTheProgram) {
     const Case cases[] = {
         {"the text",
-         [](const WorkDirectory& dir) { dir.link("prog.qsr", "prog.exe"); },
+         [](const TempDirectory& dir) { dir.link("prog.qsr", "prog.exe"); },
          with({"prog", "/e"}, "y"),
          "\n\rprog.qsr is the generated program itself.",
          255,
          {}},
         {"a picture",
-         [](const WorkDirectory& dir) { dir.link("qz01.bmp", "prog.exe"); },
+         [](const TempDirectory& dir) { dir.link("qz01.bmp", "prog.exe"); },
          with({"prog", "/e"}, "y"),
          text_written + "qz01.bmp is the generated program itself.",
          255,
@@ -225,13 +226,13 @@ TEST(UnquillFaults, FullDisk) {
          255,
          {{"prog.qsr"}, {}}},
         {"in a text the user agreed to replace",
-         [](const WorkDirectory& dir) { dir.write("prog.qsr", "an older text", 0444); },
+         [](const TempDirectory& dir) { dir.write("prog.qsr", "an older text", 0444); },
          replaced_text_cut,
          "\n\r" + overwrite("prog.qsr", 'y') + "\n\rprog.qsr write error.",
          255,
          {{}, {}}},
         {"in a picture the user agreed to replace",
-         [](const WorkDirectory& dir) { dir.write("qz02.bmp", "an older picture", 0444); },
+         [](const TempDirectory& dir) { dir.write("qz02.bmp", "an older picture", 0444); },
          with({"prog", "/e"}, "y", between_the_pictures),
          text_written + picture_written("qz01.bmp") + overwrite("qz02.bmp", 'y') +
              progress("qz02.bmp", "creating ...   ") + progress("qz02.bmp", "uncompiling ...") +

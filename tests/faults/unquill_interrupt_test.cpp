@@ -1,6 +1,7 @@
 // An interrupt while unquill writes its text or a picture leaves no
 // half-written file; the files finished before it stay.
 #include "fault_run.h"
+#include "tests/support/child_run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace quill::fault_test {
 namespace {
 
 TEST(UnquillInterrupt, InTheMiddleOfTheTextDeletesIt) {
-    WorkDirectory dir;
+    TempDirectory dir;
     // Each line turns the indicator: unread, its output fills the pipe and
     // holds unquill in the middle of the text.
     std::string text = "Title\n";
@@ -22,10 +23,12 @@ TEST(UnquillInterrupt, InTheMiddleOfTheTextDeletesIt) {
     ASSERT_EQ(run_program(QUILLEX_PATH, dir.path, with({"src.txt", "prog", "/e"})).exit_code, 0);
     Snapshot before = snapshot(dir.path);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        Started started = start_program(UNQUILL_PATH, dir.path, {"prog", "/e"});
+        test_support::StartedChild started =
+            test_support::start_child(UNQUILL_PATH, dir.path, {"prog", "/e"});
         // The indicator turns only once the text file is created.
-        ASSERT_TRUE(read_until(started, "- \r/ \r"));
-        int status = signal_and_wait(started, signal_number);
+        std::string seen;
+        ASSERT_TRUE(test_support::read_until(started.output, seen, "- \r/ \r")) << seen;
+        int status = test_support::signal_and_wait(started, signal_number);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
         EXPECT_EQ(differences(before, snapshot(dir.path), {{"prog.qsr"}, {}}), "") << signal_number;
     }

@@ -1,5 +1,7 @@
 // The write watch counts exactly the writes that leave every allowed range,
 // a write that straddles a range's end included.
+#include "common/little_endian.h"
+#include "common/mz_header.h"
 #include "fault_run.h"
 #include "runner/session.h"
 #include "runner/write_watch.h"
@@ -21,22 +23,21 @@ std::string program_with(const std::vector<uint8_t>& body) {
     code.insert(code.end(), body.begin(), body.end());
     const uint8_t exit_call[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21}; // mov ax, 4C00h; int 21h
     code.insert(code.end(), std::begin(exit_call), std::end(exit_call));
-    const size_t size = 0x20 + code.size();
+    const uint32_t size = static_cast<uint32_t>(0x20 + code.size());
     std::vector<uint8_t> header(0x20, 0);
     auto word = [&](size_t at, size_t value) {
-        header[at] = static_cast<uint8_t>(value & 0xFF);
-        header[at + 1] = static_cast<uint8_t>(value >> 8);
+        write_le16(header.data() + at, static_cast<uint32_t>(value));
     };
-    header[0] = 'M';
-    header[1] = 'Z';
-    word(2, size % 512);
-    word(4, (size + 511) / 512);
-    word(8, 2);         // header paragraphs
-    word(0x0A, 0x10);   // minimum extra paragraphs
-    word(0x0C, 0x10);   // maximum
-    word(0x0E, 0x0000); // SS
-    word(0x10, 0x0100); // SP
-    word(0x18, 0x1C);
+    header[0] = mz_mark[0];
+    header[1] = mz_mark[1];
+    word(mz_last_page_bytes, mz_last_page_bytes_for(size));
+    word(mz_page_count, mz_pages_for(size));
+    word(mz_header_paragraphs, paragraphs_for(0x20));
+    word(mz_min_extra_paragraphs, 0x10);
+    word(mz_max_extra_paragraphs, 0x10);
+    word(mz_initial_ss, 0x0000);
+    word(mz_initial_sp, 0x0100);
+    word(mz_relocation_table, mz_fixed_fields_bytes);
     std::string file(header.begin(), header.end());
     file.append(code.begin(), code.end());
     return file;
@@ -66,7 +67,7 @@ TEST(WriteWatch, CountsWritesOutsideTheAllowedRanges) {
         {"a word that straddles its end", word_write(0x20F), 1, 0x20F},
         {"a word in the second range", word_write(0x300), 0, 0},
     };
-    WorkDirectory dir;
+    TempDirectory dir;
     for (const Case& c : cases) {
         dir.write("watch.exe", program_with(c.body));
         run::SessionPtr session = run::make_session(run::Machine::vga);

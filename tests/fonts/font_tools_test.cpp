@@ -2,45 +2,30 @@
 // about broken input, and a PSF2 console font whose glyphs are not in character order.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "common/glyph_table_layout.h"
+#include "common/little_endian.h"
 #include "font_files.h"
+#include "tests/support/child_run.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char name[] = "/tmp/font_tools_XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
+using quill::test_support::ChildResult;
+using quill::test_support::TempDirectory;
 
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_text(const std::string& path) {
-    std::vector<uint8_t> bytes = file_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs a tool; its standard error goes to the file "errors".
-int run_tool(const TempDir& dir, const std::string& tool, const std::vector<std::string>& args) {
-    std::string command = "'" + std::string(tool) + "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " 2>'" + dir.file("errors") + "'";
-    return std::system(command.c_str());
+// Runs a tool: its exit code and what it wrote to standard error.
+ChildResult run_tool(const std::string& tool, const std::vector<std::string>& args) {
+    quill::test_support::ChildRun run;
+    run.program = tool;
+    run.arguments = args;
+    run.errors = quill::test_support::ErrorOutput::apart;
+    return quill::test_support::run_child(run);
 }
 
 std::string art_glyph(const std::string& code, const std::string& row_zero) {
@@ -64,8 +49,9 @@ std::string bdf_glyph(int encoding, const std::string& box, const std::string& b
 }
 
 bool pixel(const std::vector<uint8_t>& table, int code, int column, int row) {
-    size_t index = static_cast<size_t>(((code >> 8) - 0xA1) * 94 + ((code & 0xFF) - 0xA1));
-    uint8_t bits = table.at(32 * index + static_cast<size_t>((column < 8 ? 0 : 16) + row));
+    const size_t index = quill::table_index(code);
+    uint8_t bits =
+        table.at(quill::glyph_bytes * index + static_cast<size_t>((column < 8 ? 0 : 16) + row));
     return (bits & (0x80 >> (column & 7))) != 0;
 }
 
@@ -106,20 +92,19 @@ TEST(GlyphTableTool, PlacesEachBoxAgainstTheAscent) {
           {15, 13}}},
         {"box below the baseline", 0xF7FE, "2 1 0 -2", "40\n", {{1, 15}}},
     };
-    TempDir dir;
+    TempDirectory dir;
     std::string glyphs;
     for (const Placement& c : cases)
         glyphs += bdf_glyph(c.code - 0x8080, c.box, c.bitmap);
     // Our own rows take nothing from the BDF font.
     glyphs += bdf_glyph(0xAFA1 - 0x8080, "1 1 0 0", "80\n");
-    write_file(dir.file("font.bdf"), bdf_font(glyphs, 5));
-    write_file(dir.file("own.txt"), dot_art);
-    ASSERT_EQ(run_tool(dir, MAKE_GLYPH_TABLE,
-                       {dir.file("font.bdf"), dir.file("own.txt"), dir.file("table.bin")}),
-              0)
-        << read_text(dir.file("errors"));
+    dir.write("font.bdf", bdf_font(glyphs, 5));
+    dir.write("own.txt", dot_art);
+    const ChildResult made = run_tool(
+        MAKE_GLYPH_TABLE, {dir.file("font.bdf"), dir.file("own.txt"), dir.file("table.bin")});
+    ASSERT_EQ(made.exit_code, 0) << made.errors;
     std::vector<uint8_t> table = file_bytes(dir.file("table.bin"));
-    ASSERT_EQ(table.size(), 261696u);
+    ASSERT_EQ(table.size(), quill::glyph_table_size);
     for (const Placement& c : cases) {
         int set = 0;
         for (int row = 0; row < 16; ++row)
@@ -162,31 +147,26 @@ TEST(GlyphTableTool, RefusesBrokenInputAndLeavesNoTable) {
          "line 18: this code is drawn twice."},
     };
     for (const BrokenInput& c : cases) {
-        TempDir dir;
-        write_file(dir.file("font.bdf"), c.bdf);
-        write_file(dir.file("own.txt"), c.art);
-        write_file(dir.file("table.bin"), "stale");
-        EXPECT_NE(run_tool(dir, MAKE_GLYPH_TABLE,
-                           {dir.file("font.bdf"), dir.file("own.txt"), dir.file("table.bin")}),
-                  0)
-            << c.what;
-        EXPECT_EQ(read_text(dir.file("errors")), dir.file(c.file) + " " + c.message + "\n")
-            << c.what;
+        TempDirectory dir;
+        dir.write("font.bdf", c.bdf);
+        dir.write("own.txt", c.art);
+        dir.write("table.bin", "stale");
+        const ChildResult made = run_tool(
+            MAKE_GLYPH_TABLE, {dir.file("font.bdf"), dir.file("own.txt"), dir.file("table.bin")});
+        EXPECT_NE(made.exit_code, 0) << c.what;
+        EXPECT_EQ(made.errors, dir.file(c.file) + " " + c.message + "\n") << c.what;
         EXPECT_TRUE(file_bytes(dir.file("table.bin")).empty()) << c.what;
     }
-}
-
-void put_word(std::string& bytes, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes += static_cast<char>(value >> shift & 0xFF);
 }
 
 // A PSF2 font of 95 glyphs in reverse character order: glyph g draws character 0x7E - g and
 // has every row set to g + 1. Glyph 0 also carries a combined sequence that must not count.
 std::string reversed_psf2() {
-    std::string bytes = "\x72\xB5\x4A\x86";
-    for (uint32_t value : {0u, 32u, 1u, 95u, 16u, 16u, 8u})
-        put_word(bytes, value);
+    uint8_t header[32] = {0x72, 0xB5, 0x4A, 0x86};
+    const uint32_t fields[] = {0, 32, 1, 95, 16, 16, 8};
+    for (size_t i = 0; i < std::size(fields); ++i)
+        quill::write_le32(header + 4 + 4 * i, fields[i]);
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
     for (int glyph = 0; glyph < 95; ++glyph)
         bytes += std::string(16, static_cast<char>(glyph + 1));
     for (int glyph = 0; glyph < 95; ++glyph) {
@@ -200,12 +180,11 @@ std::string reversed_psf2() {
 }
 
 TEST(ViewerFontTool, FindsAsciiThroughThePsf2UnicodeTable) {
-    TempDir dir;
-    write_file(dir.file("console.psf"), reversed_psf2());
-    ASSERT_EQ(run_tool(dir, MAKE_VIEWER_FONT,
-                       {dir.file("console.psf"), CELL_ART_FILE, dir.file("font.bin")}),
-              0)
-        << read_text(dir.file("errors"));
+    TempDirectory dir;
+    dir.write("console.psf", reversed_psf2());
+    const ChildResult made =
+        run_tool(MAKE_VIEWER_FONT, {dir.file("console.psf"), CELL_ART_FILE, dir.file("font.bin")});
+    ASSERT_EQ(made.exit_code, 0) << made.errors;
     std::vector<uint8_t> font = file_bytes(dir.file("font.bin"));
     ASSERT_EQ(font.size(), 2400u);
     for (int character : {' ', 'A', '~'}) {
@@ -217,16 +196,15 @@ TEST(ViewerFontTool, FindsAsciiThroughThePsf2UnicodeTable) {
 }
 
 TEST(ViewerFontTool, RefusesAConsoleFontWithoutSomeAscii) {
-    TempDir dir;
+    TempDirectory dir;
     std::string psf = reversed_psf2();
     // Glyph 0's entry is 6 bytes long, the others 2: glyph 3 no longer draws '{'.
     psf[32 + 95 * 16 + 6 + 2 * 2] = '\x7F';
-    write_file(dir.file("console.psf"), psf);
-    EXPECT_NE(run_tool(dir, MAKE_VIEWER_FONT,
-                       {dir.file("console.psf"), CELL_ART_FILE, dir.file("font.bin")}),
-              0);
-    EXPECT_EQ(read_text(dir.file("errors")),
-              dir.file("console.psf") + " has no glyph for the character 0x7B.\n");
+    dir.write("console.psf", psf);
+    const ChildResult made =
+        run_tool(MAKE_VIEWER_FONT, {dir.file("console.psf"), CELL_ART_FILE, dir.file("font.bin")});
+    EXPECT_NE(made.exit_code, 0);
+    EXPECT_EQ(made.errors, dir.file("console.psf") + " has no glyph for the character 0x7B.\n");
     EXPECT_TRUE(file_bytes(dir.file("font.bin")).empty());
 }
 

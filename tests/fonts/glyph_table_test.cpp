@@ -6,19 +6,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/glyph_table_layout.h"
 #include "font_files.h"
 
 namespace {
 
-using Glyph = std::array<uint8_t, 32>;
-
-constexpr size_t table_size = 87 * 94 * 32;
+using Glyph = std::array<uint8_t, quill::glyph_bytes>;
 
 Glyph table_glyph(const std::vector<uint8_t>& table, int code) {
-    size_t index = static_cast<size_t>(((code >> 8) - 0xA1) * 94 + ((code & 0xFF) - 0xA1));
+    const size_t index = quill::table_index(code);
     Glyph glyph{};
     for (size_t i = 0; i < glyph.size(); ++i)
-        glyph[i] = table.at(32 * index + i);
+        glyph[i] = table.at(quill::glyph_bytes * index + i);
     return glyph;
 }
 
@@ -80,11 +79,11 @@ class GlyphTable : public ::testing::Test {
 std::vector<uint8_t> GlyphTable::table;
 
 TEST_F(GlyphTable, HoldsEightySevenRowsOfNinetyFourGlyphs) {
-    EXPECT_EQ(table.size(), table_size);
+    EXPECT_EQ(table.size(), quill::glyph_table_size);
 }
 
 TEST_F(GlyphTable, GlyphsAreTheFontsBitmapsInTheirCells) {
-    ASSERT_EQ(table.size(), table_size);
+    ASSERT_EQ(table.size(), quill::glyph_table_size);
     const int codes[] = {
         0xB0A1, // first character of level 1, the start of the compiler's font cache
         0xC4E9, // last character served from that cache
@@ -102,20 +101,20 @@ TEST_F(GlyphTable, GlyphsAreTheFontsBitmapsInTheirCells) {
 }
 
 TEST_F(GlyphTable, CellsThatGb2312LeavesEmptyAreZero) {
-    ASSERT_EQ(table.size(), table_size);
+    ASSERT_EQ(table.size(), quill::glyph_table_size);
     const int codes[] = {0xA1A1, 0xA2A1, 0xA2B0, 0xA9A1, 0xD7FA, 0xD7FE, 0xABA1, 0xAFFE};
     for (int code : codes)
         EXPECT_TRUE(is_blank(table_glyph(table, code))) << std::hex << code;
 }
 
 TEST_F(GlyphTable, OwnGlyphsOfTheHelpPageAreDrawn) {
-    ASSERT_EQ(table.size(), table_size);
+    ASSERT_EQ(table.size(), quill::glyph_table_size);
     for (int code : {0xAFA1, 0xAFA2, 0xAFA3, 0xAFA9})
         EXPECT_FALSE(is_blank(table_glyph(table, code))) << std::hex << code;
 }
 
 TEST_F(GlyphTable, CentredDotIsCentred) {
-    ASSERT_EQ(table.size(), table_size);
+    ASSERT_EQ(table.size(), quill::glyph_table_size);
     Glyph dot = table_glyph(table, 0xAFA9);
     int left = 16, right = -1, top = 16, bottom = -1;
     for (int row = 0; row < 16; ++row)

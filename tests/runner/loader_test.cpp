@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "test_programs.h"
 
 namespace quill::run::test {
@@ -80,10 +81,7 @@ std::vector<uint8_t> mz_file(uint16_t pages, uint16_t last_page, uint16_t reloca
                              uint16_t relocation_offset, size_t file_size,
                              std::vector<uint16_t> relocation_words = {}) {
     std::vector<uint8_t> bytes(file_size, 0x90);
-    auto put = [&](size_t at, uint16_t value) {
-        bytes[at] = static_cast<uint8_t>(value);
-        bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-    };
+    auto put = [&](size_t at, uint16_t value) { write_le16(bytes.data() + at, value); };
     bytes[0] = 'M';
     bytes[1] = 'Z';
     put(0x02, last_page);
@@ -106,8 +104,7 @@ std::vector<uint8_t> mz_file(uint16_t pages, uint16_t last_page, uint16_t reloca
 class RefusedFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RefusedFile, GivesTheFileNameAndTheProblem) {
-    const auto dir = scratch_dir();
-    const std::string path = (dir / GetParam().name).string();
+    const std::string path = scratch().file(GetParam().name);
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(GetParam().bytes.data()),

@@ -118,7 +118,7 @@ bool read_png(const std::string& path, int& width, int& height, std::vector<uint
 }
 
 TEST_F(WindowScreen, APngHoldsTheScreenAtItsScale) {
-    const std::string path = (scratch_dir() / "screen.png").string();
+    const std::string path = scratch().file("screen.png");
     std::string error;
     ASSERT_TRUE(write_png(*session, path, error, 2)) << error;
     int width = 0, height = 0;

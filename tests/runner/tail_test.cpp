@@ -1,19 +1,22 @@
 // The command tail that a program finds in its prefix: DOSBox (a DOS of its
 // own) and quillrun give the tail probe the same bytes for the same command.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_run.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quill::test_support::ChildResult;
+using quill::test_support::ChildRun;
+using quill::test_support::run_child;
+using quill::test_support::TempDirectory;
 
 struct Case {
     std::vector<std::string> arguments;
@@ -29,13 +32,6 @@ const Case cases[] = {
     {{"prog/e", "out"}, "\x0B prog/e out\r"},
 };
 
-std::string file_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::string joined(const std::vector<std::string>& arguments) {
     std::string text;
     for (const std::string& argument : arguments)
@@ -43,48 +39,35 @@ std::string joined(const std::vector<std::string>& arguments) {
     return text;
 }
 
-struct Scratch {
-    fs::path path = fs::temp_directory_path() / ("quill_tail_test_" + std::to_string(getpid()));
-    Scratch() { fs::create_directories(path); }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 TEST(CommandTail, DosBoxGivesTheProbeTheExpectedBytes) {
-    Scratch scratch;
-    fs::copy_file(std::string(RUNNER_TEST_PROGRAMS) + "/tail.exe", scratch.path / "tail.exe");
+    TempDirectory scratch;
+    fs::copy_file(std::string(RUNNER_TEST_PROGRAMS) + "/tail.exe", scratch.file("tail.exe"));
     std::string config = "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[autoexec]\n"
                          "mount c \"" +
-                         scratch.path.string() + "\"\nc:\n";
+                         scratch.path + "\"\nc:\n";
     for (size_t i = 0; i < std::size(cases); ++i)
         config += "tail.exe" + joined(cases[i].arguments) + " > out" + std::to_string(i) + ".txt\n";
     config += "exit\n";
-    std::ofstream(scratch.path / "dosbox.conf") << config;
-    const std::string command = "cd '" + scratch.path.string() + "' && HOME='" +
-                                scratch.path.string() +
+    scratch.write("dosbox.conf", config);
+    const std::string command = "cd '" + scratch.path + "' && HOME='" + scratch.path +
                                 "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
                                 DOSBOX_PATH + "' -conf dosbox.conf >dosbox.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << file_text(scratch.path / "dosbox.log");
+    ASSERT_EQ(std::system(command.c_str()), 0) << scratch.read("dosbox.log");
     // DOSBox names the files it creates in upper case.
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(file_text(scratch.path / ("OUT" + std::to_string(i) + ".TXT")),
-                  cases[i].probe_output)
+        EXPECT_EQ(scratch.read("OUT" + std::to_string(i) + ".TXT"), cases[i].probe_output)
             << joined(cases[i].arguments);
 }
 
 TEST(CommandTail, QuillrunGivesTheProbeTheSameBytes) {
-    Scratch scratch;
     for (const Case& c : cases) {
-        std::string command = std::string("'") + QUILLRUN_PATH + "' --headless '" +
-                              RUNNER_TEST_PROGRAMS + "/tail.exe'";
-        for (const std::string& argument : c.arguments)
-            command += " '" + argument + "'";
-        command += " >'" + (scratch.path / "out").string() + "'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        EXPECT_EQ(file_text(scratch.path / "out"), c.probe_output) << joined(c.arguments);
+        ChildRun run;
+        run.program = QUILLRUN_PATH;
+        run.arguments = {"--headless", std::string(RUNNER_TEST_PROGRAMS) + "/tail.exe"};
+        run.arguments.insert(run.arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ChildResult result = run_child(run);
+        ASSERT_EQ(result.exit_code, 0) << joined(c.arguments);
+        EXPECT_EQ(result.output, c.probe_output) << joined(c.arguments);
     }
 }
 

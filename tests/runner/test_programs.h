@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "runner/session.h"
+#include "tests/support/temp_directory.h"
 
 namespace quill::run::test {
 
@@ -16,24 +14,12 @@ inline std::string program_path(const std::string& name) {
     return std::string(RUNNER_TEST_PROGRAMS) + "/" + name + ".exe";
 }
 
-// A scratch folder of this test process, so parallel runs never share files.
-inline std::filesystem::path scratch_dir() {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quill_runner_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+// A scratch folder of this test process, so parallel runs never share files;
+// removed when the process ends.
+inline const test_support::TempDirectory& scratch() {
+    static const test_support::TempDirectory directory;
+    return directory;
 }
-
-// Removes the scratch folder when the test process ends.
-struct ScratchRemover {
-    ~ScratchRemover() {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                        ("quill_runner_test_" + std::to_string(getpid())),
-                                    ignored);
-    }
-};
-inline const ScratchRemover scratch_remover;
 
 // Enough for every test program to reach its next stop.
 inline constexpr uint64_t test_budget = 10'000'000;

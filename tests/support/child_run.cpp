@@ -12,28 +12,79 @@
 
 namespace quill::test_support {
 
-ChildResult run_child(const ChildRun& run) {
-    int input_pipe[2];
-    int output_pipe[2];
-    if (pipe(input_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
-    if (run.terminal) {
-        Terminal terminal = open_terminal();
-        close(output_pipe[0]);
-        close(output_pipe[1]);
-        output_pipe[0] = terminal.reader;
-        output_pipe[1] = terminal.replica;
+namespace {
+
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+};
+
+Pipe open_pipe() {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    return {ends[0], ends[1]};
+}
+
+// A raw terminal in place of a pipe: the test reads the child's output at the
+// read end.
+Pipe open_terminal_ends() {
+    Terminal terminal = open_terminal();
+    return {terminal.reader, terminal.replica};
+}
+
+void close_pipe(const Pipe& p) {
+    if (p.read_end >= 0) close(p.read_end);
+    if (p.write_end >= 0) close(p.write_end);
+}
+
+// Reads both pipes to their ends; `errors` may be -1. A terminal's end comes
+// as an error (EIO) once the child's side is closed.
+void read_to_end(int output, int errors, ChildResult& result) {
+    pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+    std::string* into[2] = {&result.output, &result.errors};
+    int open_ends = errors >= 0 ? 2 : 1;
+    while (open_ends > 0) {
+        if (poll(ends, 2, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+            char buffer[4096];
+            ssize_t n = read(ends[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                ends[i].fd = -1;
+                --open_ends;
+            }
+        }
     }
+}
+
+} // namespace
+
+void become_program(const std::string& program, const std::string& directory,
+                    const std::vector<std::string>& arguments) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(120);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(121);
+}
+
+ChildResult run_child(const ChildRun& run) {
+    Pipe input = open_pipe();
+    Pipe output = run.terminal ? open_terminal_ends() : open_pipe();
+    Pipe errors = run.errors == ErrorOutput::apart ? open_pipe() : Pipe{};
     pid_t child = fork();
     if (child == 0) {
-        dup2(input_pipe[0], STDIN_FILENO);
-        dup2(output_pipe[1], STDOUT_FILENO);
-        close(input_pipe[0]);
-        close(input_pipe[1]);
-        close(output_pipe[0]);
-        close(output_pipe[1]);
+        dup2(input.read_end, STDIN_FILENO);
+        dup2(output.write_end, STDOUT_FILENO);
+        if (run.errors == ErrorOutput::with_output) dup2(output.write_end, STDERR_FILENO);
+        if (run.errors == ErrorOutput::apart) dup2(errors.write_end, STDERR_FILENO);
         // Handles the test runner left open would count against a limit.
         close_range(3, ~0u, 0);
-        if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(120);
         signal(SIGXFSZ, run.ignore_size_signal ? SIG_IGN : SIG_DFL);
         if (run.file_size_limit != 0) {
             rlimit limit{run.file_size_limit, run.file_size_limit};
@@ -46,20 +97,15 @@ ChildResult run_child(const ChildRun& run) {
             rlimit limit{run.open_file_limit, run.open_file_limit};
             setrlimit(RLIMIT_NOFILE, &limit);
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(run.program.c_str()));
-        for (const std::string& argument : run.arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(run.program.c_str(), argv.data());
-        _exit(121);
+        become_program(run.program, run.directory, run.arguments);
     }
-    close(input_pipe[0]);
-    close(output_pipe[1]);
+    close(input.read_end);
+    close(output.write_end);
+    if (errors.write_end >= 0) close(errors.write_end);
     ChildResult result;
     if (!run.limit_after.empty()) {
         char byte = 0;
-        while (!result.output.ends_with(run.limit_after) && read(output_pipe[0], &byte, 1) == 1)
+        while (!result.output.ends_with(run.limit_after) && read(output.read_end, &byte, 1) == 1)
             result.output += byte;
         rlimit limit{run.open_file_limit, run.open_file_limit};
         prlimit(child, RLIMIT_NOFILE, &limit, nullptr);
@@ -67,29 +113,62 @@ ChildResult run_child(const ChildRun& run) {
     // The input is small: it fits the pipe before the child reads it. A child
     // that ends before reading must not end the test.
     signal(SIGPIPE, SIG_IGN);
-    if (!run.input.empty() && write(input_pipe[1], run.input.data(), run.input.size()) < 0) {
+    if (!run.input.empty() && write(input.write_end, run.input.data(), run.input.size()) < 0) {
     }
-    close(input_pipe[1]);
-    read_all(output_pipe[0], result.output);
-    close(output_pipe[0]);
+    close(input.write_end);
+    read_to_end(output.read_end, errors.read_end, result);
+    close(output.read_end);
+    if (errors.read_end >= 0) close(errors.read_end);
     int status = 0;
     waitpid(child, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 
-bool read_until(int output, std::string& seen, const std::string& text, int waits) {
-    for (int waited = 0; waited < waits; ++waited) {
-        if (seen.ends_with(text)) return true;
-        pollfd ready{output, POLLIN, 0};
-        if (poll(&ready, 1, 50) > 0) {
-            char buffer[4096];
-            ssize_t n = read(output, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            seen.append(buffer, static_cast<size_t>(n));
-        }
+StartedChild start_child(const std::string& program, const std::string& directory,
+                         const std::vector<std::string>& arguments) {
+    Pipe input = open_pipe();
+    Pipe output = open_terminal_ends();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(input.read_end, STDIN_FILENO);
+        dup2(output.write_end, STDOUT_FILENO);
+        close_pipe(input);
+        close_pipe(output);
+        become_program(program, directory, arguments);
     }
-    return seen.ends_with(text);
+    close(input.read_end);
+    close(output.write_end);
+    return {child, input.write_end, output.read_end};
+}
+
+int signal_and_wait(StartedChild& started, int signal_number) {
+    kill(started.pid, signal_number);
+    char buffer[4096];
+    while (read(started.output, buffer, sizeof buffer) > 0) {
+    }
+    int status = 0;
+    waitpid(started.pid, &status, 0);
+    close(started.input);
+    close(started.output);
+    return status;
+}
+
+bool read_until(int output, std::string& seen, const std::string& text, int waits) {
+    int waited = 0;
+    while (!seen.ends_with(text)) {
+        pollfd ready{output, POLLIN, 0};
+        int got = poll(&ready, 1, 50);
+        if (got < 0) return false;
+        if (got == 0) {
+            if (++waited >= waits) return false;
+            continue;
+        }
+        char byte = 0;
+        if (read(output, &byte, 1) != 1) return false;
+        seen += byte;
+    }
+    return true;
 }
 
 } // namespace quill::test_support

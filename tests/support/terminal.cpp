@@ -1,6 +1,5 @@
 #include "tests/support/terminal.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
@@ -21,16 +20,6 @@ Terminal open_terminal() {
     cfmakeraw(&raw);
     tcsetattr(terminal.replica, TCSANOW, &raw);
     return terminal;
-}
-
-void read_all(int reader, std::string& output) {
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(reader, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        output.append(buffer, static_cast<size_t>(n));
-    }
 }
 
 } // namespace quill::test_support

@@ -2,8 +2,6 @@
 // terminal gets. It is raw: the bytes pass without any translation.
 #pragma once
 
-#include <string>
-
 namespace quill::test_support {
 
 struct Terminal {
@@ -13,9 +11,5 @@ struct Terminal {
 
 // Opens a raw pseudo-terminal; throws when the system has none.
 Terminal open_terminal();
-
-// Reads from the reader until the child's side is closed. A terminal reports
-// that as an error (EIO), not as the end of a file.
-void read_all(int reader, std::string& output);
 
 } // namespace quill::test_support

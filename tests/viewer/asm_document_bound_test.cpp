@@ -20,7 +20,7 @@ class HiddenEndToken : public ViewerTest {
   protected:
     void build_hidden() {
         build("Title\n" + numbered_lines(1, 9) + "Last x`!Status line", "/s");
-        const std::filesystem::path path = work.path / "doc.exe";
+        const std::filesystem::path path = work.file("doc.exe");
         std::string bytes = read_file(path);
         ASSERT_GT(bytes.size(), image_prefix_size);
         const auto word = [&](uint32_t at) {

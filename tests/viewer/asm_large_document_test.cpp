@@ -50,7 +50,7 @@ TEST_P(LargeDocument, KeysLandOnTheRightLine) {
     const LargeCase& c = GetParam();
     const int window_rows = c.machine == Machine::vga ? 24 : 17;
     build(large_document());
-    ASSERT_GT(std::filesystem::file_size(work.path / "doc.exe"), 2u * 0x10000u);
+    ASSERT_GT(std::filesystem::file_size(work.file("doc.exe")), 2u * 0x10000u);
     ASSERT_EQ(start(c.machine), StopReason::idle);
     press(c.keys);
     for (int r = 1; r <= window_rows; ++r) {
@@ -117,7 +117,7 @@ class HugeLine : public ViewerTest, public ::testing::WithParamInterface<HugeCas
 TEST_P(HugeLine, UpAndPageUpCrossIt) {
     const HugeCase& c = GetParam();
     build(huge_line_document());
-    ASSERT_GT(std::filesystem::file_size(work.path / "doc.exe"), 0x10000u);
+    ASSERT_GT(std::filesystem::file_size(work.file("doc.exe")), 0x10000u);
     ASSERT_EQ(start(), StopReason::idle);
     press(c.keys);
     EXPECT_EQ(text(1), c.top_text);

@@ -29,23 +29,23 @@ TEST_F(ViewerTest, ExportInDosBoxMatchesTheRunner) {
                                "[mixer]\nnosound=true\n"
                                "[autoexec]\n"
                                "mount c \"" +
-                               work.path.string() +
+                               work.path +
                                "\"\n"
                                "c:\n"
                                "dosdoc.exe /e > out.txt\n"
                                "if errorlevel 1 echo one > code1.txt\n"
                                "if errorlevel 2 echo two > code2.txt\n"
                                "exit\n";
-    ASSERT_TRUE(write_file(work.path / "dosbox.conf", config));
-    const std::string command = "cd '" + work.path.string() + "' && HOME='" + work.path.string() +
+    ASSERT_TRUE(write_file(work.file("dosbox.conf"), config));
+    const std::string command = "cd '" + work.path + "' && HOME='" + work.path +
                                 "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
                                 DOSBOX_PATH + "' -conf dosbox.conf >dosbox.log 2>&1";
     const int status = std::system(command.c_str());
-    ASSERT_EQ(status, 0) << read_file(work.path / "dosbox.log");
+    ASSERT_EQ(status, 0) << read_file(work.file("dosbox.log"));
 
-    EXPECT_EQ(read_file(work.path / "OUT.TXT"), expected);
-    EXPECT_EQ(read_file(work.path / "CODE1.TXT"), "one\r\n");
-    EXPECT_EQ(read_file(work.path / "CODE2.TXT"), "");
+    EXPECT_EQ(read_file(work.file("OUT.TXT")), expected);
+    EXPECT_EQ(read_file(work.file("CODE1.TXT")), "one\r\n");
+    EXPECT_EQ(read_file(work.file("CODE2.TXT")), "");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ class PictureRows : public ViewerTest, public ::testing::WithParamInterface<Pict
 
 TEST_P(PictureRows, PictureGrowsUpFromItsRowAndSparesTheTitle) {
     const PictureRowCase& c = GetParam();
-    add_file("pic.bmp", bmp_file(16, 54, striped));
+    add_file("pic.bmp", bmp_picture(16, 54, striped));
     std::string source = "Title`l" + std::to_string(c.row_height) + "\n";
     for (int r = 1; r < c.window_row; ++r)
         source += "Above\n";
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PictureRows,
 TEST_F(ViewerTest, PictureIsCutAtTheRightEdge) {
     // 40 pixels wide from column 76: the left pixel light green, the last 8 light
     // magenta, green between; only 32 pixels fit.
-    add_file("wide.bmp", bmp_file(40, 54, [](int x, int) -> uint8_t {
+    add_file("wide.bmp", bmp_picture(40, 54, [](int x, int) -> uint8_t {
                  return x == 0 ? 10 : x >= 32 ? 13 : 2;
              }));
     build("Title\nAbove\nAbove\n`s76`{wide}\nBelow\n");
@@ -82,7 +82,7 @@ TEST_F(ViewerTest, PictureIsCutAtTheRightEdge) {
 
 // Nine pixels a row: the low half of each row's fifth byte is no pixel.
 TEST_F(ViewerTest, OddWidthPictureDrawsOnlyItsPixels) {
-    add_file("odd.bmp", bmp_file(9, 18, [](int x, int) -> uint8_t { return x == 8 ? 13 : 2; }));
+    add_file("odd.bmp", bmp_picture(9, 18, [](int x, int) -> uint8_t { return x == 8 ? 13 : 2; }));
     build("Title\n`c70" + std::string(20, ' ') + "\n`s04`{odd}\n");
     ASSERT_EQ(start(), StopReason::idle);
     // The picture stands on row 2 and reaches up into row 1.
@@ -264,7 +264,7 @@ class PictureBelowTheWindow : public ViewerTest, public ::testing::WithParamInte
 
 TEST_P(PictureBelowTheWindow, ReachesUpIntoItButNotOverTheStatusRow) {
     const BelowCase& c = GetParam();
-    add_file("band.bmp", bmp_file(24, 54, banded));
+    add_file("band.bmp", bmp_picture(24, 54, banded));
     // The picture stands on body line 25, just below the 24-row window.
     build("Title\n" + numbered_lines(1, 24) + "`{band}Line 25\n" + numbered_lines(26, 40));
     ASSERT_EQ(start(), StopReason::idle);
@@ -298,7 +298,7 @@ class PictureNearTheTop : public ViewerTest, public ::testing::WithParamInterfac
 
 TEST_P(PictureNearTheTop, OneRowScrollsAndTabKeepItWhole) {
     const BelowCase& c = GetParam();
-    add_file("band.bmp", bmp_file(24, 54, banded));
+    add_file("band.bmp", bmp_picture(24, 54, banded));
     // The picture stands on body line 3, a link on line 4.
     build("Title\nLine 01\nLine 02\n`{band}Line 03\nLine 04 `\\go\\\n" + numbered_lines(5, 40));
     ASSERT_EQ(start(), StopReason::idle);

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyWhileHelpIsUp,
 // A picture under the box stays covered while the box is up and comes back
 // with the window.
 TEST_F(ViewerTest, PictureUnderTheHelpBoxReturnsWithTheWindow) {
-    add_file("red.bmp", bmp_file(16, 18, [](int, int) -> uint8_t { return 13; }));
+    add_file("red.bmp", bmp_picture(16, 18, [](int, int) -> uint8_t { return 13; }));
     build("Title\n" + numbered_lines(1, 8) + "Line 09 `s20`{red}\n" + numbered_lines(10, 60));
     ASSERT_EQ(start(), StopReason::idle);
     const int x = 28 * 8 + 4;

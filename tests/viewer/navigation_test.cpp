@@ -262,7 +262,7 @@ TEST_P(LongLines, UpAndPageUpLandOnLineStarts) {
     source += "`tjLine 32\n" + numbered_lines(33, 39) + "`tkLine 40\n" + numbered_lines(41, 60);
     build(source);
     // The two long lines really are longer than one backward search.
-    ASSERT_GT(std::filesystem::file_size(work.path / "doc.exe"), 0x18D0u + 2 * 4096u);
+    ASSERT_GT(std::filesystem::file_size(work.file("doc.exe")), 0x18D0u + 2 * 4096u);
     ASSERT_EQ(start(), StopReason::idle);
     press(c.keys);
     tick();
@@ -366,7 +366,7 @@ class LargeDocument : public ViewerTest, public ::testing::WithParamInterface<Tr
 TEST_P(LargeDocument, WindowMovesAcrossSegments) {
     const TrickyCase& c = GetParam();
     build(large_document());
-    ASSERT_GT(std::filesystem::file_size(work.path / "doc.exe"), 0x18D0u + 85000u);
+    ASSERT_GT(std::filesystem::file_size(work.file("doc.exe")), 0x18D0u + 85000u);
     ASSERT_EQ(start(), StopReason::idle);
     press(c.keys);
     for (int r = 1; r <= 24; ++r)

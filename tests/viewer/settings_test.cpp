@@ -103,9 +103,9 @@ TEST_F(ViewerTest, LabelColoursFromTheDocumentFollowTheKeyMask) {
 
 // Every picture of the table is relocated, not only the first.
 TEST_F(ViewerTest, AllPicturesOfTheTableAreShown) {
-    add_file("one.bmp", bmp_file(16, 18, [](int, int) -> uint8_t { return 10; }));
-    add_file("two.bmp", bmp_file(16, 18, [](int, int) -> uint8_t { return 13; }));
-    add_file("three.bmp", bmp_file(16, 18, [](int, int) -> uint8_t { return 5; }));
+    add_file("one.bmp", bmp_picture(16, 18, [](int, int) -> uint8_t { return 10; }));
+    add_file("two.bmp", bmp_picture(16, 18, [](int, int) -> uint8_t { return 13; }));
+    add_file("three.bmp", bmp_picture(16, 18, [](int, int) -> uint8_t { return 5; }));
     build("Pictures\n`{one}`s10`{two}`s10`{three}`s10`<01`s10`<03\n");
     ASSERT_EQ(start(), StopReason::idle);
     const int y = 18 + 9;

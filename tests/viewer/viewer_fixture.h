@@ -73,7 +73,7 @@ template <class Case> auto operator<<(std::ostream& out, const Case& c) -> declt
 
 class ViewerTest : public ::testing::Test {
   protected:
-    WorkDirectory work;
+    TempDirectory work;
     run::SessionPtr session;
     int row_height = 18;
     run::Clock now{9, 5, 0, true};
@@ -89,7 +89,7 @@ class ViewerTest : public ::testing::Test {
     }
 
     void add_file(std::string_view name, std::string_view bytes) {
-        ASSERT_TRUE(write_file(work.path / name, bytes)) << name;
+        ASSERT_TRUE(write_file(work.file(std::string(name)), bytes)) << name;
     }
 
     // Loads the program on a machine and runs it until it waits for a key or ends.

@@ -1,62 +1,23 @@
 #include "tests/viewer/viewer_program.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "common/glyph_table_layout.h"
 #include "runner/screen.h"
+#include "tests/support/child_run.h"
 
 namespace quill::viewer_test {
 
 namespace {
-
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
 
 std::vector<uint8_t> read_bytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void put_word(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put_long(std::string& out, uint32_t value) {
-    put_word(out, value & 0xFFFF);
-    put_word(out, value >> 16);
-}
-
-// The standard palette of 16-colour Windows bitmaps (blue, green, red, 0).
-constexpr uint8_t windows_palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0xC0, 0xC0, 0xC0},
-    {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF}};
-
 } // namespace
-
-WorkDirectory::WorkDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-viewer-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-}
-
-WorkDirectory::~WorkDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-}
 
 bool write_file(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -73,54 +34,23 @@ CompileResult compile_text(const std::filesystem::path& directory, std::string_v
                            std::string_view options, std::string_view name) {
     CompileResult result;
     const std::string text_name = std::string(name) + ".txt";
-    const std::filesystem::path console = directory / "quillex.log";
     result.program = directory / (std::string(name) + ".exe");
     if (!write_file(directory / text_name, source)) {
         result.console = (directory / text_name).string() + " cannot be written";
         return result;
     }
-    std::string command = "cd " + shell_quoted(directory.string()) + " && " +
-                          shell_quoted(QUILLEX_PATH) + " " + text_name;
-    if (!options.empty()) command += " " + std::string(options);
-    command += " </dev/null >" + shell_quoted(console.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.console = read_file(console);
+    test_support::ChildRun run;
+    run.program = QUILLEX_PATH;
+    run.arguments.push_back(text_name);
+    std::istringstream words{std::string(options)};
+    for (std::string word; words >> word;)
+        run.arguments.push_back(word);
+    run.directory = directory.string();
+    run.errors = test_support::ErrorOutput::with_output;
+    const test_support::ChildResult child = test_support::run_child(run);
+    result.exit_code = child.exit_code;
+    result.console = child.output;
     return result;
-}
-
-std::string bmp_file(int width, int height, const std::function<uint8_t(int x, int y)>& index) {
-    const int row_bytes = ((width + 1) / 2 + 3) / 4 * 4;
-    const uint32_t pixel_offset = 14 + 40 + 16 * 4;
-    const uint32_t pixel_size = static_cast<uint32_t>(row_bytes * height);
-    std::string out = "BM";
-    put_long(out, pixel_offset + pixel_size);
-    put_long(out, 0);
-    put_long(out, pixel_offset);
-    put_long(out, 40);
-    put_long(out, static_cast<uint32_t>(width));
-    put_long(out, static_cast<uint32_t>(height));
-    put_word(out, 1);
-    put_word(out, 4);
-    put_long(out, 0); // no compression
-    put_long(out, pixel_size);
-    put_long(out, 2835);
-    put_long(out, 2835);
-    put_long(out, 16);
-    put_long(out, 0);
-    for (const auto& entry : windows_palette) {
-        out.append(reinterpret_cast<const char*>(entry), 3);
-        out += '\0';
-    }
-    for (int y = height - 1; y >= 0; --y) {
-        std::string row(static_cast<size_t>(row_bytes), '\0');
-        for (int x = 0; x < width; ++x) {
-            const uint8_t nibble = index(x, y) & 0x0F;
-            row[static_cast<size_t>(x / 2)] |= static_cast<char>(x % 2 == 0 ? nibble << 4 : nibble);
-        }
-        out += row;
-    }
-    return out;
 }
 
 const std::vector<uint8_t>& viewer_font() {
@@ -134,14 +64,12 @@ const std::vector<uint8_t>& glyph_table() {
 }
 
 std::vector<uint8_t> glyph_of(uint16_t gb_code) {
-    const int first = gb_code >> 8;
-    const int second = gb_code & 0xFF;
-    if (first < 0xA1 || first > 0xF7 || second < 0xA1 || second > 0xFE) return {};
-    const size_t at = static_cast<size_t>(((first - 0xA1) * 94 + (second - 0xA1)) * 32);
+    if (!has_table_cell(gb_code)) return {};
+    const size_t at = table_index(gb_code) * glyph_bytes;
     const auto& table = glyph_table();
-    if (at + 32 > table.size()) return {};
+    if (at + glyph_bytes > table.size()) return {};
     return std::vector<uint8_t>(table.begin() + static_cast<std::ptrdiff_t>(at),
-                                table.begin() + static_cast<std::ptrdiff_t>(at + 32));
+                                table.begin() + static_cast<std::ptrdiff_t>(at + glyph_bytes));
 }
 
 bool shows_glyph(const run::Session& session, int text_row, int column, int row_height,

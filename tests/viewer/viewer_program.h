@@ -1,29 +1,23 @@
-// Support for driving generated programs end to end: a work directory of its
-// own, source texts compiled with the real quillex, pictures written as 16-colour
-// BMP files, and the screen of a runner session read back as text and glyphs.
-// Free of GoogleTest, so that the viewer benchmark uses it too.
+// Support for driving generated programs end to end: source texts compiled
+// with the real quillex in a temporary directory, and the screen of a runner
+// session read back as text and glyphs. Free of GoogleTest, so that the viewer
+// benchmark uses it too.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runner/session.h"
+#include "tests/support/bmp_file.h"
+#include "tests/support/temp_directory.h"
 
 namespace quill::viewer_test {
 
-// A fresh directory under the system's temporary directory, removed with the object.
-struct WorkDirectory {
-    std::filesystem::path path;
-
-    WorkDirectory();
-    ~WorkDirectory();
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-};
+using test_support::bmp_picture;
+using test_support::TempDirectory;
 
 bool write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);
@@ -35,13 +29,9 @@ struct CompileResult {
 };
 
 // Writes source as <name>.txt into directory and runs quillex there with
-// "<name>.txt options", standard input from /dev/null.
+// "<name>.txt options" (options apart at blanks), standard input empty.
 CompileResult compile_text(const std::filesystem::path& directory, std::string_view source,
                            std::string_view options = "", std::string_view name = "doc");
-
-// An uncompressed 4-bit BMP; index(x, y) gives the palette index of the pixel
-// at column x and row y, row 0 being the top row of the picture.
-std::string bmp_file(int width, int height, const std::function<uint8_t(int x, int y)>& index);
 
 // The viewer's 8x16 font and the compiler's 16x16 glyph table, from the build.
 const std::vector<uint8_t>& viewer_font();

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "font_tools/tool_failure.h"
 #include "viewer/font/cell_art.h"
 #include "viewer/font/psf_font.h"
-#include "compiler/font/tool_failure.h"
 #include "viewer/font/viewer_font.h"
 
 namespace {

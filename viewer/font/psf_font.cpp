@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "compiler/font/tool_failure.h"
+#include "font_tools/tool_failure.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "compiler/font/tool_failure.h"
+#include "font_tools/tool_failure.h"
 
 #include <cstdio>
 #include <cstdlib>

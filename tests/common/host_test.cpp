@@ -1,9 +1,8 @@
-#include "common/dos_name.h"
 #include "common/host.h"
+#include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,13 +13,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct HostNames : ::testing::Test {
-    std::string root;
+    quill::test_support::TempDirectory directory;
+    const std::string& root = directory.path;
     std::string dos_root; // the same directory as a DOS name
 
     void SetUp() override {
-        char pattern[] = "/tmp/quillex_host_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         fs::create_directories(root + "/Dir/Sub");
         std::ofstream(root + "/Dir/Sub/File.TXT") << "x";
         std::ofstream(root + "/Dir/both.txt") << "lower";
@@ -29,7 +26,6 @@ struct HostNames : ::testing::Test {
         for (char& c : dos_root)
             if (c == '/') c = '\\';
     }
-    void TearDown() override { fs::remove_all(root); }
 };
 
 TEST_F(HostNames, MapsDosNamesToHostPaths) {
@@ -102,28 +98,6 @@ TEST(HostProgram, ChildExitCodesAndFailuresToStart) {
     EXPECT_EQ(quill::run_child_program({"/bin/true"}), 0);
     EXPECT_EQ(quill::run_child_program({"/nonexistent/program"}), -1);
     EXPECT_EQ(quill::run_child_program({}), -1);
-}
-
-TEST(DosNames, ExtensionsBaseNamesAndDirectories) {
-    struct Case {
-        const char* source;
-        const char* without_extension;
-    } cases[] = {
-        {"doc.txt", "doc"}, {"..\\doc.txt", "..\\doc"},  {".\\a.b.c", ".\\a"},
-        {"..", ".."},       {"d:\\my.dir\\x", "d:\\my"}, {"noext", "noext"},
-    };
-    for (const Case& c : cases) {
-        std::string out;
-        quill::append_without_extension(out, c.source);
-        EXPECT_EQ(out, c.without_extension) << c.source;
-    }
-    EXPECT_EQ(quill::base_name_start("c:\\text\\doc.txt"), 8u);
-    EXPECT_EQ(quill::base_name_start("d:doc.txt"), 2u);
-    EXPECT_EQ(quill::base_name_start("doc.txt"), 0u);
-    EXPECT_EQ(quill::directory_of("\\usr\\bin\\quillex"), "\\usr\\bin\\");
-    std::string name = "C:\\Text\\DOC.TXT\xC4\xDA";
-    quill::lower_case_dos(name);
-    EXPECT_EQ(name, "c:\\text\\doc.txt\xC4\xDA");
 }
 
 } // namespace

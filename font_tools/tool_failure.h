@@ -1,4 +1,5 @@
-// The one exit of the font build tools (glyph table, picture 0, viewer font) when something is wrong.
+// The one exit of the font build tools (glyph table, picture 0, viewer font) when something is
+// wrong.
 #pragma once
 
 #include <string>

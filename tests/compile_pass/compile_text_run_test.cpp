@@ -3,6 +3,9 @@
 // the same document for texts without commands.
 #include "compile_pass_io.h"
 
+#include "common/document.h"
+#include "common/work_block.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +27,7 @@ Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) 
     Bytes out = line_start;
     int column = 0;
     auto place = [&](std::initializer_list<uint8_t> bytes, int width) {
-        if (column >= 79) {
+        if (column >= quill::wrap_column) {
             out.insert(out.end(), {0x0A, 0x09});
             out.insert(out.end(), line_start.begin(), line_start.end());
             column = 0;
@@ -130,7 +133,7 @@ TEST(TextRuns, DocumentsAgreeWithPlacingOneCharacterAtATime) {
     std::mt19937 random(22);
     for (int round = 0; round < 40; ++round) {
         std::string source = random_text(random, round < 30 ? 2000 : 150000);
-        for (size_t read_size : {size_t{65535}, size_t{5}}) {
+        for (size_t read_size : {quill::largest_read, size_t{5}}) {
             quill_test::CompileRun run = quill_test::compile_text(source, read_size);
             Bytes expected = model_document(source, run.glyphs);
             Bytes document = run.document();

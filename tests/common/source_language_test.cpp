@@ -1,6 +1,8 @@
-#include "compiler/source_language.h"
+#include "common/source_language.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -73,6 +75,78 @@ TEST(SourceLanguage, BoxDrawingGroupsAtTheirEdges) {
             EXPECT_EQ(piece.piece, c.piece) << std::hex << c.code;
         }
     }
+}
+
+TEST(SourceLanguage, WrittenArgumentsReadBack) {
+    struct Case {
+        uint8_t value;
+        const char* hex;
+        const char* decimal;
+    } cases[] = {
+        {0x00, "00", "00"}, {0x09, "09", "09"}, {0x1E, "1e", "30"},
+        {0x63, "63", "99"}, {0x64, "64", "64"}, {0xFF, "ff", "ff"},
+    };
+    for (const Case& c : cases) {
+        uint8_t hex[2];
+        uint8_t decimal[2];
+        quill::write_hex_pair(hex, c.value);
+        quill::write_decimal_pair(decimal, c.value);
+        EXPECT_EQ(std::string(hex, hex + 2), c.hex) << int{c.value};
+        EXPECT_EQ(std::string(decimal, decimal + 2), c.decimal) << int{c.value};
+        uint8_t read = 0;
+        EXPECT_TRUE(quill::read_hex_pair(hex[0], hex[1], read));
+        EXPECT_EQ(read, c.value);
+    }
+}
+
+TEST(SourceLanguage, LinkArguments) {
+    struct Case {
+        const char* bytes; // the six bytes behind the letter
+        int number;        // -1: not given
+        int highlight;
+        int own;
+        size_t length;
+    } cases[] = {
+        {"Next p", -1, -1, -1, 0},    {"01Next", 1, -1, -1, 2},      {"011eNe", 1, 0x1E, -1, 4},
+        {"011E07", 1, 0x1E, 0x07, 6}, {"1e07ab", -1, 0x1E, 0x07, 4}, {"0x1e07", -1, -1, -1, 0},
+        {"99zz07", 99, -1, -1, 2},    {"01ab9g", 1, 0xAB, -1, 4},
+    };
+    for (const Case& c : cases) {
+        quill::LinkArguments a =
+            quill::read_link_arguments(reinterpret_cast<const uint8_t*>(c.bytes));
+        EXPECT_EQ(a.number_given ? a.number : -1, c.number) << c.bytes;
+        EXPECT_EQ(a.highlight_given ? a.highlight : -1, c.highlight) << c.bytes;
+        EXPECT_EQ(a.own_given ? a.own : -1, c.own) << c.bytes;
+        EXPECT_EQ(a.length, c.length) << c.bytes;
+    }
+}
+
+TEST(SourceLanguage, WrittenLinkCommands) {
+    struct Case {
+        uint8_t number;
+        uint8_t highlight;
+        uint8_t colour;
+        const char* text;
+    } cases[] = {
+        {1, 0x70, 0x07, "`\\01"},
+        {12, 0x1E, 0x07, "`\\121e"},
+        {100, 0x07, 0x07, "`\\6407"},
+        {2, 0xE1, 0x1E, "`\\02"},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[8];
+        size_t size = quill::write_link_command(out, c.number, c.highlight, c.colour);
+        EXPECT_EQ(std::string(out, out + size), c.text) << int{c.number};
+    }
+}
+
+TEST(SourceLanguage, BoxPiecesAreWrittenAsTheFirstCodeOfTheirGroup) {
+    for (const quill::BoxGroup& group : quill::box_groups) {
+        uint16_t code = quill::box_code_of(group.piece);
+        EXPECT_EQ(code, 0xA900 | group.first) << std::hex << int{group.piece};
+        EXPECT_EQ(quill::box_piece_of(code).piece, group.piece);
+    }
+    EXPECT_EQ(quill::box_code_of('a'), 0);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "compiler/font/line_reader.h"
+#include "font_tools/line_reader.h"
 
 #include <cstring>
 
-#include "compiler/font/tool_failure.h"
+#include "font_tools/tool_failure.h"
 
 namespace quill {
 

@@ -1,0 +1,171 @@
+#include "compiler/text_run.h"
+
+#include "common/document.h"
+#include "common/source_language.h"
+#include "compiler/compile_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quill {
+
+namespace {
+
+// Source bytes that are placed as themselves, one column each.
+constexpr std::array<bool, 256> plain_text_bytes = [] {
+    std::array<bool, 256> plain = text_run_start;
+    for (int b = first_double_width; b < 0x100; ++b)
+        plain[b] = false;
+    return plain;
+}();
+
+bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
+    uint8_t b = source[0];
+    return plain_text_bytes[b] || (b >= first_double_width && !s.box_conversion && available >= 2);
+}
+
+// The reference bytes of a glyph code, as they stand in memory; a new code is
+// entered in the glyph list.
+uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t code) {
+    uint16_t reference = references[code];
+    if (reference == 0) {
+        GlyphRef ref = glyph_reference(s, code);
+        std::memcpy(&reference, ref.bytes, sizeof reference);
+    }
+    return reference;
+}
+
+constexpr size_t window_size = 16;
+
+#if defined(__SSE2__)
+// Bit i of `plain` is set when byte i is placed as itself (blank to 0xA0
+// without the backslash and the command character), bit i of `high` when it
+// is a glyph byte (0xA1 or above).
+struct WindowBytes {
+    uint32_t plain;
+    uint32_t high;
+};
+
+WindowBytes classify_window(const uint8_t* bytes) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i high =
+        _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(first_double_width))), x);
+    const __m128i from_blank = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(' ')), x);
+    const __m128i excluded = _mm_or_si128(
+        high, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
+                           _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character)))));
+    const __m128i plain = _mm_andnot_si128(excluded, from_blank);
+    return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(plain)),
+                       static_cast<uint32_t>(_mm_movemask_epi8(high))};
+}
+
+// Sixteen glyph bytes are eight glyphs (a window starts at a character):
+// their references at once when all eight are listed already.
+bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
+    uint16_t found[8];
+    bool all_listed = true;
+    for (int k = 0; k < 8; ++k) {
+        const uint16_t code = static_cast<uint16_t>(source[2 * k] << 8 | source[2 * k + 1]);
+        found[k] = references[code];
+        all_listed &= found[k] != 0;
+    }
+    if (all_listed) std::memcpy(out, found, sizeof found);
+    return all_listed;
+}
+#endif
+
+// Places what it can of the 16 source bytes at `source` (all of them read):
+// plain bytes and whole glyphs, no character starting at or beyond `room`.
+// Writes up to 16 bytes at `out`; returns the bytes taken, 0 when the first
+// byte needs the careful path.
+size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* source,
+                    uint8_t* out, size_t room) {
+#if defined(__SSE2__)
+    const WindowBytes bytes = classify_window(source);
+    constexpr uint32_t whole_window = (1u << window_size) - 1;
+    if (bytes.plain == whole_window && room >= window_size) {
+        std::memcpy(out, source, window_size);
+        return window_size;
+    }
+    if (bytes.high == whole_window && room >= window_size - 1 &&
+        eight_listed_glyphs(references, source, out))
+        return window_size;
+    const uint32_t good = bytes.plain | bytes.high;
+    const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
+    if (run == 0) return 0;
+    std::memcpy(out, source, window_size);
+    // Glyph leads from the lowest: a lead's second byte is the next one.
+    uint32_t leads = bytes.high & ((1u << run) - 1);
+    size_t end = run;
+    size_t glyph_end = 0;
+    while (leads != 0) {
+        const uint32_t lead = static_cast<uint32_t>(__builtin_ctz(leads));
+        if (lead + 1 >= run || lead >= room) {
+            end = lead;
+            break;
+        }
+        const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
+        const uint16_t reference = reference_bytes(s, references, code);
+        std::memcpy(out + lead, &reference, sizeof reference);
+        glyph_end = lead + 2;
+        leads &= ~(3u << lead);
+    }
+    // A glyph that starts before `room` may end one byte behind it.
+    if (end > room) end = glyph_end > room ? glyph_end : room;
+    return end;
+#else
+    (void)s, (void)references, (void)source, (void)out, (void)room;
+    return 0;
+#endif
+}
+
+} // namespace
+
+size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
+    const int room = columns_before_wrap(s.column);
+    if (s.in_status_block || room == 0 || available == 0 || !starts_text_run(s, source, available))
+        return 0;
+    start_line_if_new(s);
+    ByteBuffer& out = s.document;
+    const uint16_t* references = s.glyph_references;
+    const bool box_conversion = s.box_conversion;
+    // A character takes one output byte a column, so source, output and
+    // column advance together: characters may start up to the wrap column,
+    // and a glyph that starts just before it takes one byte more.
+    const size_t limit = std::min(available, static_cast<size_t>(room));
+    const size_t start = out.size();
+    out.resize(start + limit + window_size);
+    uint8_t* at = out.data() + start;
+    size_t used = 0;
+    if (!box_conversion) {
+        while (used < limit && available - used >= window_size) {
+            size_t taken = place_window(s, references, source + used, at + used, limit - used);
+            used += taken;
+            // A window cut short stopped at something for the careful path.
+            if (taken < window_size) break;
+        }
+    }
+    while (used < limit) {
+        uint8_t b = source[used];
+        if (plain_text_bytes[b]) {
+            at[used] = b;
+            ++used;
+            continue;
+        }
+        if (b < first_double_width || box_conversion || used + 1 >= available) break;
+        const uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
+        const uint16_t reference = reference_bytes(s, references, code);
+        std::memcpy(at + used, &reference, sizeof reference);
+        used += 2;
+    }
+    out.resize(start + used);
+    if (used > 0) characters_placed(s, static_cast<int>(used));
+    return used;
+}
+
+} // namespace quill

@@ -1,0 +1,35 @@
+// The text-run engine: the compile pass's fast path for runs of ordinary
+// characters. It places what place would, character by character, and keeps
+// to the same line rules (compile_output.h).
+#pragma once
+
+#include "common/source_language.h"
+#include "compiler/compile_state.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace quill {
+
+// Source bytes that can start a text run: those placed as themselves (all
+// below the double-width range but the bytes the pass ignores, line feed,
+// tab, CR, text end, the command character and the backslash) and glyph leads.
+inline constexpr std::array<bool, 256> text_run_start = [] {
+    std::array<bool, 256> start{};
+    for (int b = last_ignored_control + 1; b < 0x100; ++b)
+        start[b] = true;
+    for (uint8_t b :
+         {tab_byte, line_feed, carriage_return, text_end_byte, backslash, command_character})
+        start[b] = false;
+    return start;
+}();
+
+// Places a run of ordinary characters (single-width bytes and, without box
+// conversion, glyph references) straight from the source, as many as come
+// before anything else and before the line must wrap; returns the source
+// bytes taken (0 when the run cannot start here, and always in the status
+// block). The same bytes as placing each character by itself.
+size_t place_text_run(CompileState& s, const uint8_t* source, size_t available);
+
+} // namespace quill

@@ -1,0 +1,177 @@
+#include "extractor/run_decoder.h"
+
+#include "common/document.h"
+#include "common/source_language.h"
+#include "extractor/item_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quill {
+
+void fill_item_texts(ItemTexts& t, const UncompileState& s) {
+    for (int b = 0; b < 256; ++b) {
+        auto first = static_cast<uint8_t>(b);
+        if (first >= first_glyph_lead) {
+            t.action[b] = ItemAction::glyph;
+        } else if (first == token_line_end) {
+            t.action[b] = ItemAction::line_end;
+        } else if (first <= last_token_code) {
+            t.action[b] = ItemAction::token;
+        } else {
+            // Followed by 0, a horizontal piece gives its text when alone.
+            uint8_t item[2] = {first, 0};
+            size_t written = 0;
+            UncompileState state = s;
+            decode_item(state, item, sizeof item, t.text[b].data(), written);
+            t.length[b] = static_cast<uint8_t>(written);
+            t.action[b] = first == box_horizontal                 ? ItemAction::horizontal
+                          : written == 1 && t.text[b][0] == first ? ItemAction::self_text
+                                                                  : ItemAction::fixed_text;
+        }
+    }
+    for (size_t i = 0; i < t.glyph.size(); ++i)
+        glyph_text(s, i, t.glyph[i].data());
+}
+
+namespace {
+
+// How many of the `scan_width` bytes at `at` are font characters that stand
+// for themselves (0x1E..0x7E but the command character), counted from the
+// first.
+#if defined(__SSE2__)
+constexpr size_t scan_width = 16;
+
+size_t self_text_prefix(const uint8_t* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Bytes from 0x80 up compare as negative.
+    const __m128i in_range = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(first_plain_char - 1)),
+                                           _mm_cmplt_epi8(x, _mm_set1_epi8(last_plain_char + 1)));
+    const __m128i self = _mm_andnot_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))), in_range);
+    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(self));
+    return static_cast<size_t>(std::countr_zero(~mask));
+}
+#else
+constexpr size_t scan_width = 8;
+
+size_t self_text_prefix(const uint8_t* at) {
+    size_t count = 0;
+    while (count < scan_width && at[count] >= first_plain_char && at[count] <= last_plain_char &&
+           at[count] != command_character)
+        ++count;
+    return count;
+}
+#endif
+
+// Most lines start with a colour and a style token that restate those in
+// effect; with commands they write nothing.
+bool restates_colour_or_style(const UncompileState& s, uint8_t code, uint8_t operand) {
+    return (code == token_colour && colour_of_token(s, operand) == s.current_colour) ||
+           (code == token_style_or_key && operand == s.current_style);
+}
+
+// An item writes at most this many text bytes per byte it takes (a key-mask
+// token: six commands of four bytes).
+constexpr size_t most_text_per_item_byte = longest_item_text / 2;
+
+} // namespace
+
+size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
+                  OutputBlock& output, size_t& line_ends) {
+    const uint8_t* p = items;
+    uint8_t* o = output.bytes + output.filled;
+    // An item that starts before the last link_item_size - 1 bytes is whole.
+    const size_t window_room = available >= link_item_size ? available - (link_item_size - 1) : 0;
+    const uint8_t* const item_stop = items + window_room;
+    uint8_t* const text_stop = output.bytes + output_flush_level + 1;
+    auto finish = [&] {
+        output.filled = static_cast<size_t>(o - output.bytes);
+        return static_cast<size_t>(p - items);
+    };
+    for (;;) {
+        // Items that start before `safe` have scan_width bytes of the window
+        // and as many bytes of room below the flush level ahead of them.
+        auto item_room = static_cast<size_t>(item_stop - p);
+        auto text_room = o < text_stop ? static_cast<size_t>(text_stop - o) : 0;
+        if (item_room < scan_width || text_room < scan_width) return finish();
+        const uint8_t* safe = p + std::min(item_room - (scan_width - 1),
+                                           (text_room - scan_width) / most_text_per_item_byte + 1);
+        while (p < safe) {
+            // Text mostly alternates between runs of font characters that
+            // stand for themselves and runs of glyph references.
+            uint8_t b = *p;
+            if (t.action[b] == ItemAction::self_text) {
+                for (;;) {
+                    std::memcpy(o, p, scan_width);
+                    size_t taken = self_text_prefix(p);
+                    p += taken;
+                    o += taken;
+                    if (taken < scan_width || p >= safe) break;
+                }
+                if (p >= safe) break;
+                b = *p;
+            }
+            if (b >= first_glyph_lead) {
+                do {
+                    uint16_t pair;
+                    std::memcpy(&pair, p, 2);
+                    // The reference's two bytes read big-endian are its index
+                    // plus the first lead byte times 256.
+                    size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
+                                   size_t{first_glyph_lead} * 256;
+                    std::memcpy(o, t.glyph[index].data(), 2);
+                    o += 2;
+                    p += 2;
+                } while (p < safe && *p >= first_glyph_lead);
+                continue;
+            }
+            switch (t.action[b]) {
+            case ItemAction::self_text:
+            case ItemAction::glyph:
+                break; // taken above
+            case ItemAction::fixed_text:
+                std::memcpy(o, t.text[b].data(), 4);
+                o += t.length[b];
+                ++p;
+                break;
+            case ItemAction::line_end: {
+                TextOut out{o};
+                out.line_end();
+                o += out.size;
+                p += 2;
+                ++line_ends;
+                break;
+            }
+            case ItemAction::horizontal:
+                if (is_horizontal_pair(p)) {
+                    TextOut out{o};
+                    out.put_code(horizontal_pair_code);
+                    o += out.size;
+                    p += 2;
+                } else {
+                    std::memcpy(o, t.text[b].data(), 4);
+                    o += t.length[b];
+                    ++p;
+                }
+                break;
+            case ItemAction::token:
+                if (is_end_token(b, p[1])) return finish(); // decode_item finishes there
+                if (s.save_commands && !restates_colour_or_style(s, b, p[1])) {
+                    TextOut out{o};
+                    token_as_command(out, s, p);
+                    o += out.size;
+                }
+                p += token_item_size(b);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace quill
