@@ -26,7 +26,9 @@ struct Options {
     std::optional<Clock> clock; // unset: the host's clock (window) or 00:00:00 (headless)
     std::vector<ScriptStep> script;
     std::string screenshot;
-    int scale = 1;
+    // Pixel size; unset: 1 for a screenshot, the largest that fits the display
+    // for a window.
+    std::optional<int> scale;
     uint64_t budget = default_headless_budget;
     std::string printer_file = default_printer_file;
     std::string program;
