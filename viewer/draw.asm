@@ -92,73 +92,132 @@ read_item:
     xor ax, ax
     ret
 
-; draw_cell: draws one cell, row_height pixel rows high, in draw_colour and
-; draw_style. The gap rows below a font glyph repeat its last row.
+; draw_cell: draws one cell in the colour that set_colour prepared: each of
+; its row_height pixel rows is written once, a set bit of the row's pattern
+; giving the foreground, a clear one the background. The gap rows below a
+; font glyph repeat its last row; underline and overline are solid rows.
 ;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory
-;   out: DI = next cell
-;   changes: AX, BX, CX, DX, SI, BP
+;   out: DI = next cell, SI past the glyph rows
+;   changes: AX, CX
 draw_cell:
+    mov ah, [cs:draw_style]
+    lodsb
+    test ah, style_overline
+    jz .first_row
+    mov al, 0xFF
+.first_row:
+    mov [es:di], al
+%assign glyph_row 1
+%rep 15
+    lodsb
+    mov [es:di + glyph_row * columns], al
+  %assign glyph_row glyph_row + 1
+%endrep
+    test ah, style_font_cell
+    jnz .gap                    ; AL = glyph row 15, repeated through the gap
+    mov al, 0
+.gap:
+    push di
+    add di, 16 * columns
+    mov cx, [cs:gap_rows]
+    test ah, style_underline
+    jz .gap_row
+    dec cx                      ; the last row is the underline
+.gap_row:
+    stosb
+    add di, columns - 1
+    loop .gap_row
+    test ah, style_underline
+    jz .done
+    mov byte [es:di], 0xFF
+.done:
+    pop di
+    inc di
+    ret
+
+; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
+; time: background, with the underline and overline of draw_style.
+;   changes: AX, BX, CX, DX, DI, BP
+fill_blank:
+    mov bx, cx
+    mov bp, columns
+    sub bp, cx                  ; from the end of one run to the next row
+    mov dx, [cs:row_height]
+    dec dx
+    dec dx                      ; rows between the first and the last
+    mov ah, [cs:draw_style]
+    mov al, 0
+    test ah, style_overline
+    jz .first_row
+    mov al, 0xFF
+.first_row:
+    rep stosb
+    add di, bp
+    mov al, 0
+.row:
+    mov cx, bx
+    rep stosb
+    add di, bp
+    dec dx
+    jnz .row
+    test ah, style_underline
+    jz .last_row
+    mov al, 0xFF
+.last_row:
+    mov cx, bx
+    rep stosb
+    ret
+
+; set_colour: prepares the graphics controller for cells in draw_colour:
+; the latches hold the background in all eight pixels, the planes in which
+; foreground and background agree take set/reset 0, and each written byte is
+; XORed with the latches, so a set bit gives the foreground and a clear one
+; the background, all four planes in one write.
+;   in:  ES = video memory, data function XOR
+;   changes: AX, DX
+set_colour:
+    push bx
+    push cx
+    mov al, [cs:draw_colour]
+    mov bl, al
+    mov cl, 4
+    shr bl, cl                  ; background
+    xor al, bl
+    not al                      ; planes of equal foreground and background
+    mov ah, al
+    mov al, gc_enable_set_reset
+    mov dx, gc_index
+    out dx, ax
+    mov bh, 0
+    add bx, [cs:colour_bytes]
+    mov al, [es:bx]             ; the read loads the latches
+    pop cx
+    pop bx
+    ret
+
+; prepare_colours: writes the 16 solid colour bytes just past the visible
+; screen, where set_colour finds the latches' background.
+;   changes: AX, DX, DI, ES
+prepare_colours:
+    mov di, ega_screen_bytes
+    cmp byte [graphics_mode], vga_mode
+    jne .place_known
+    mov di, vga_screen_bytes
+.place_known:
+    mov [colour_bytes], di
+    mov ax, video_segment
+    mov es, ax
     mov dx, gc_index
     mov ax, gc_write_mode_2
     out dx, ax
-    mov ax, gc_all_pixels
-    out dx, ax
-    mov bl, [cs:draw_colour]    ; write mode 2 takes the low nibble: foreground
-    mov bh, bl
-    mov cl, 4
-    shr bh, cl                  ; background
-    mov bp, di
-    mov cx, [cs:row_height]
-.background:
-    mov [es:di], bh
-    add di, columns
-    loop .background
-    push di                     ; just below the cell
-    mov di, bp
-    mov cx, 16
-.glyph_row:
-    lodsb
-    test al, al
-    jz .blank_row               ; background only
-    mov ah, al
-    mov al, gc_bit_mask
-    out dx, ax
-    mov al, bl
-    xchg [es:di], al            ; the read loads the latches
-.blank_row:
-    add di, columns
-    loop .glyph_row
-    test byte [cs:draw_style], style_font_cell
-    jz .gap_done
-    mov ah, [si - 1]            ; glyph row 15, repeated through the gap
-    test ah, ah
-    jz .gap_done
-    mov al, gc_bit_mask
-    out dx, ax
-    mov cx, [cs:row_height]
-    sub cx, 16
-    jbe .gap_done
-.gap_row:
-    mov al, bl
-    xchg [es:di], al
-    add di, columns
-    loop .gap_row
-.gap_done:
-    mov ax, gc_all_pixels
-    out dx, ax
-    pop di
-    mov al, [cs:draw_style]
-    test al, style_underline
-    jz .no_underline
-    mov [es:di - columns], bl
-.no_underline:
-    test al, style_overline
-    jz .no_overline
-    mov [es:bp], bl
-.no_overline:
+    mov al, 0
+.colour:
+    stosb                       ; write mode 2: all eight pixels in colour AL
+    inc ax
+    cmp al, 16
+    jb .colour
     mov ax, gc_write_mode_0
     out dx, ax
-    lea di, [bp + 1]
     ret
 
 ; cell_if_room: draw_cell while the row has room; cells past column 79 are
@@ -171,7 +230,7 @@ cell_if_room:
 ; draw_font_cell: draws glyph AL of the viewer's 8x16 font.
 ;   in:  AL = font code, ES:DI = cell
 ;   out: DI = next cell
-;   changes: AX, BX, CX, DX, BP
+;   changes: AX, CX
 draw_font_cell:
     push ds
     push si
@@ -201,8 +260,15 @@ draw_lines:
     mov [cs:row_bytes], ax
     mul bx
     mov [cs:cell_row], ax
+    mov ax, [cs:row_height]
+    sub ax, 16
+    mov [cs:gap_rows], ax
     mov ax, video_segment
     mov es, ax
+    mov dx, gc_index
+    mov ax, gc_xor
+    out dx, ax
+    call set_colour
     call start_walk
     pop cx
 .row:
@@ -236,6 +302,7 @@ draw_lines:
     jmp .item
 .colour:
     mov [cs:draw_colour], ah
+    call set_colour
     jmp .item
 .key_mask:
     mov [cs:key_mask], ah
@@ -273,16 +340,20 @@ draw_lines:
 .end_token:
     or byte [cs:view_flags], at_end
 .finish:
-    cmp di, [cs:cell_row_end]
-    jae .row_done
-    mov al, ' '
-    call draw_font_cell
-    jmp .finish
+    mov cx, [cs:cell_row_end]
+    sub cx, di
+    jbe .row_done
+    call fill_blank             ; the columns left, as blanks (font glyph 0x20)
 .row_done:
     mov ax, [cs:row_bytes]
     add [cs:cell_row], ax
     pop cx
     loop .next_row
+    mov dx, gc_index
+    mov ax, gc_replace
+    out dx, ax
+    mov ax, gc_set_reset_off
+    out dx, ax
     ret
 .next_row:
     jmp .row
@@ -418,6 +489,8 @@ draw_picture:
     dec word [cs:picture_rows]
     jnz .row
     mov ax, gc_write_mode_0
+    out dx, ax
+    mov ax, gc_all_pixels
     out dx, ax
 .done:
     ret
