@@ -29,18 +29,40 @@ set_top:
     mov [window_top + 2], ax
     ret
 
-; skip_lines: moves DS:SI past CX line ends, or onto the end token.
+; skip_lines: moves DS:SI past CX line ends, or onto the end token. The
+; pair 0x0A 0x09 occurs in a document only as a line end, so the walk
+; searches for its first byte with a string search, up to the walk limit.
 ;   changes: AX, CX, SI, DS
 skip_lines:
     call start_walk
     jcxz .done
-.item:
-    call read_item
-    test ax, ax
-    jz .done
-    cmp al, token_line_end
-    jne .item
-    loop .item
+    push es
+    push di
+    push dx
+    mov dx, cx
+.search:
+    mov cx, [cs:walk_limit]
+    sub cx, si
+    jbe .end                    ; on the end token
+    push ds
+    pop es
+    mov di, si
+    mov al, token_line_end
+    repne scasb
+    mov si, di
+    jne .renormalise            ; the limit reached: the end, or the next segment
+    cmp byte [si], 0x09
+    jne .search
+    inc si
+    dec dx
+    jz .end
+.renormalise:
+    call walk_normalise
+    jmp .search
+.end:
+    pop dx
+    pop di
+    pop es
 .done:
     ret
 
