@@ -492,9 +492,13 @@ scan_window:
     and byte [view_flags], ~(rescan_due | at_end) & 0xFF
     mov word [first_link], 0x00FF   ; first_link 0xFF, last_link 0
     call set_clip_line
+    mov bx, scan_row_limit << 8 | 1 ; BL = text row, BH = the last row to walk
+    cmp word [picture_count], 1
+    ja .walk
+    mov bh, [window_rows]       ; no pictures: none from below reaches up
+.walk:
     lds si, [window_top]
     call start_walk
-    mov bx, 1
 .line:
     mov word [cs:scan_column], 0
 .item:
@@ -554,7 +558,7 @@ scan_window:
     jmp .item
 .line_end:
     inc bx
-    cmp bl, scan_row_limit
+    cmp bl, bh
     jbe .line
     ret
 .end_token:

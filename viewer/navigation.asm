@@ -80,6 +80,18 @@ lines_forward:
 step_back:
     cmp si, 16
     jae .back
+    call lower_segment
+    test si, si
+    jz .done
+.back:
+    dec si
+.done:
+    ret
+
+; lower_segment: the same place DS:SI with DS lowered by up to 0x800
+; paragraphs, not below body_start's segment.
+;   changes: AX, SI, DS
+lower_segment:
     push cx
     mov cx, ds
     mov ax, cx
@@ -97,32 +109,50 @@ step_back:
     shl ax, cl
     add si, ax
     pop cx
-    test si, si
-    jz .done
-.back:
-    dec si
-.done:
     ret
 
 ; line_end_back: searches backwards from DS:SI, that byte included, for the
-; byte 0x0A followed by 0x09, without bound but not before body_start.
+; byte 0x0A followed by 0x09, without bound but not before body_start: a
+; string search for 0x0A over the bytes of the segment that lie above
+; body_start (or above offset 15), then the segment lowered.
 ;   out: CF clear: DS:SI on the 0x0A; CF set: DS:SI = body_start
 ;   changes: AX, SI, DS
 line_end_back:
+    push cx
+    push es
+    push di
+.segment:
+    mov cx, si
     mov ax, ds
     cmp ax, [cs:body_start + 2]
-    jne .compare
-    cmp si, [cs:body_start]
-    jbe .at_body_start
-.compare:
-    cmp word [si], line_end_word
-    je .found
-    call step_back
-    jmp line_end_back
-.at_body_start:
+    jne .above_body
+    sub cx, [cs:body_start]     ; bytes above body_start
+    ja .search
     lds si, [cs:body_start]
     stc
+    jmp short .found
+.above_body:
+    sub cx, 15                  ; bytes at offsets 16 and up
+    ja .search
+    call lower_segment
+    jmp .segment
+.search:
+    push ds
+    pop es
+    mov di, si
+    mov al, token_line_end
+    std
+    repne scasb
+    cld
+    mov si, di                  ; the byte below the last one compared
+    jne .segment
+    cmp byte [si + 2], 0x09
+    jne .segment                ; equal: CF clear
+    inc si
 .found:
+    pop di
+    pop es
+    pop cx
     ret
 
 ; lines_back: moves window_top to the start of the line CX lines earlier, or
