@@ -9,10 +9,8 @@ cpu 8086
 ; XORed with the latches, so a set bit gives the foreground and a clear one
 ; the background, all four planes in one write.
 ;   in:  ES = video memory, data function XOR
-;   changes: AX, DX
+;   changes: AX, BX, CX, DX
 set_colour:
-    push bx
-    push cx
     mov al, [cs:draw_colour]
     mov bl, al
     mov cl, 4
@@ -26,8 +24,6 @@ set_colour:
     mov bh, 0
     add bx, [cs:colour_bytes]
     mov al, [es:bx]             ; the read loads the latches
-    pop cx
-    pop bx
     ret
 
 ; prepare_colours: writes the 16 solid colour bytes just past the visible

@@ -175,26 +175,6 @@ cell_if_room:
     jb draw_cell
     ret
 
-; draw_font_cell: draws glyph AL of the viewer's 8x16 font.
-;   in:  AL = font code, ES:DI = cell
-;   out: DI = next cell
-;   changes: AX, CX
-draw_font_cell:
-    push ds
-    push si
-    sub al, first_font_code
-    mov ah, 0
-    mov cl, 4
-    shl ax, cl
-    add ax, font
-    xchg ax, si
-    push cs
-    pop ds
-    call cell_if_room
-    pop si
-    pop ds
-    ret
-
 ; draw_lines: draws text rows of a token stream, each row over all 80
 ; columns; the end token ends every row from there on.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
@@ -224,6 +204,21 @@ draw_lines:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
     mov [cs:cell_row_end], ax
+    jmp short .item
+.font_cell:                     ; glyph AL of the viewer's 8x16 font
+    or byte [cs:draw_style], style_font_cell
+    push ds
+    push si
+    mov ah, 0
+    mov cl, 4
+    shl ax, cl
+    add ax, font - first_font_code * 16
+    xchg ax, si
+    push cs
+    pop ds
+    call cell_if_room
+    pop si
+    pop ds
 .item:
     call read_item
     cmp al, first_glyph_code
@@ -266,10 +261,6 @@ draw_lines:
     mov ah, 0
     add di, ax
     jmp .item
-.font_cell:
-    or byte [cs:draw_style], style_font_cell
-    call draw_font_cell
-    jmp .item
 .glyph:
     and byte [cs:draw_style], ~style_font_cell & 0xFF
     sub al, first_glyph_code
@@ -291,6 +282,18 @@ draw_lines:
     mov cx, [cs:cell_row_end]
     sub cx, di
     jbe .row_done
+    loop .blanks
+    push ds                     ; one column left: a cell of font glyph 0x20
+    push si
+    push cs
+    pop ds
+    mov si, font + (' ' - first_font_code) * 16
+    call draw_cell
+    pop si
+    pop ds
+    jmp short .row_done
+.blanks:
+    inc cx
     call fill_blank             ; the columns left, as blanks (font glyph 0x20)
 .row_done:
     mov ax, [cs:row_bytes]
@@ -501,14 +504,19 @@ scan_window:
     call start_walk
 .line:
     mov word [cs:scan_column], 0
+    jmp short .item
+.two_columns:
+    inc word [cs:scan_column]
+.one_column:
+    inc word [cs:scan_column]
 .item:
     call read_item
-    test ax, ax
-    jz .end_token
     cmp al, first_glyph_code
     jae .two_columns
     cmp al, first_font_code
     jae .one_column
+    test ax, ax
+    jz .end_token
     cmp al, token_line_end
     je .line_end
     cmp al, token_picture
@@ -533,11 +541,6 @@ scan_window:
     jmp .item
 .key_mask:
     mov [cs:key_mask], ah
-    jmp .item
-.two_columns:
-    inc word [cs:scan_column]
-.one_column:
-    inc word [cs:scan_column]
     jmp .item
 .skip:
     mov al, ah
