@@ -27,7 +27,6 @@ constexpr auto step_bound = std::chrono::seconds(60);
 constexpr auto tool_bound = std::chrono::seconds(30);
 constexpr auto stop_bound = std::chrono::seconds(5);
 constexpr auto poll_interval = std::chrono::milliseconds(20);
-constexpr int display_tries = 3;
 
 // The key feeder's script: the clock in BCD, a zero byte, then key words;
 // screen_mark where a screen is to be captured.
@@ -267,15 +266,18 @@ bool read_png(const std::filesystem::path& path, CapturedScreen& screen) {
     return true;
 }
 
-// The X server: picks a free display, writes its number to descriptor 3, and
-// is there once a client has asked it for its size. Gives the display
-// (":N"), or "" when none could be had.
+// The X server: picks a free display and writes its number to descriptor 3.
+// It must not reset when its last client goes: DOSBox opens the display,
+// closes it and opens it again at once, and a server in the middle of its
+// reset drops that connection. Gives the display (":N"), or "" when none could
+// be had.
 std::string start_x_server(Child& x_server, int log) {
     int display_pipe[2];
     if (pipe2(display_pipe, O_CLOEXEC) != 0) return "";
-    const bool started = start_child(
-        x_server, {XVFB_PATH, "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-        environment_with({}), "", log, display_pipe[1]);
+    const bool started = start_child(x_server,
+                                     {XVFB_PATH, "-displayfd", "3", "-screen", "0", "800x600x24",
+                                      "-nolisten", "tcp", "-noreset"},
+                                     environment_with({}), "", log, display_pipe[1]);
     close(display_pipe[1]);
     std::string number;
     const auto deadline = steady_clock::now() + step_bound;
@@ -289,35 +291,39 @@ std::string start_x_server(Child& x_server, int log) {
     }
     close(display_pipe[0]);
     if (number.find('\n') == std::string::npos) return "";
-    const std::string display = ":" + number.substr(0, number.find('\n'));
-    const ToolResult size =
-        run_tool({XDOTOOL_PATH, "getdisplaygeometry"}, environment_with({"DISPLAY=" + display}));
-    return size.ok && size.output == "800 600\n" ? display : "";
+    return ":" + number.substr(0, number.find('\n'));
 }
 
-struct Attempt {
-    CaptureResult result;
-    bool display_failed = false; // no X server to be had, or DOSBox could not open it
-};
+} // namespace
 
-// One run of DOSBox in a fresh X server, the directory prepared.
-Attempt capture_once(const DosBoxRun& request) {
-    Attempt attempt;
+CaptureResult capture_dosbox_screens(const DosBoxRun& request) {
+    CaptureResult result;
+    const std::string script = key_script(request);
+    if (script.size() > script_capacity || request.keys.size() > max_screens) {
+        result.error = "the key script is too long for the key feeder";
+        return result;
+    }
+    std::error_code copy_error;
+    std::filesystem::copy_file(KEY_FEEDER_PATH, request.directory / feeder_name,
+                               std::filesystem::copy_options::overwrite_existing, copy_error);
+    std::filesystem::create_directories(request.directory / capture_folder);
+    if (copy_error || !write_file(request.directory / script_name, script) ||
+        !write_file(request.directory / "dosbox.conf", dosbox_config(request))) {
+        result.error = "cannot prepare " + request.directory.string();
+        return result;
+    }
     const std::string log_path = (request.directory / "dosbox.log").string();
     Descriptor log{open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
     auto fail = [&](const std::string& message) {
-        attempt.result.error = message + "\n" + read_file(log_path);
-        attempt.result.screens.clear();
-        return attempt;
+        result.error = message + "\n" + read_file(log_path);
+        result.screens.clear();
+        return result;
     };
     if (log.fd < 0) return fail("cannot create " + log_path);
 
     Child x_server;
     const std::string display = start_x_server(x_server, log.fd);
-    if (display.empty()) {
-        attempt.display_failed = true;
-        return fail("Xvfb gave no display");
-    }
+    if (display.empty()) return fail("Xvfb gave no display");
     const std::vector<std::string> x_environment = environment_with({"DISPLAY=" + display});
 
     Child dosbox;
@@ -329,14 +335,12 @@ Attempt capture_once(const DosBoxRun& request) {
     log.close_now();
 
     auto gone = [&dosbox] { return !dosbox.running(); };
+    const std::filesystem::path folder = request.directory / capture_folder;
     std::string window;
     for (size_t screen = 0; screen < request.keys.size(); ++screen) {
         const std::filesystem::path ready = request.directory / ready_name(screen);
-        if (!wait_until([&] { return std::filesystem::exists(ready); }, gone)) {
-            attempt.display_failed =
-                screen == 0 && read_file(log_path).find("Can't init SDL") != std::string::npos;
+        if (!wait_until([&] { return std::filesystem::exists(ready); }, gone))
             return fail("screen " + std::to_string(screen) + " was never ready");
-        }
         if (window.empty()) {
             wait_until(
                 [&] {
@@ -352,7 +356,6 @@ Attempt capture_once(const DosBoxRun& request) {
             !run_tool({XDOTOOL_PATH, "key", "ctrl+F5"}, x_environment).ok)
             return fail("xdotool cannot send Ctrl+F5");
         // DOSBox creates the file once it holds the frame: the key may follow.
-        const std::filesystem::path folder = request.directory / capture_folder;
         if (!wait_until([&] { return captures(folder).size() > screen; }, gone))
             return fail("DOSBox captured no screen " + std::to_string(screen));
         if (!run_tool({XDOTOOL_PATH, "key", "space"}, x_environment).ok)
@@ -361,7 +364,7 @@ Attempt capture_once(const DosBoxRun& request) {
     // Its files are complete once DOSBox has ended.
     if (!dosbox.wait_end(step_bound)) return fail("DOSBox did not end after Esc");
 
-    const std::vector<std::filesystem::path> files = captures(request.directory / capture_folder);
+    const std::vector<std::filesystem::path> files = captures(folder);
     if (files.size() != request.keys.size())
         return fail(std::to_string(files.size()) + " captures for " +
                     std::to_string(request.keys.size()) + " screens");
@@ -369,46 +372,9 @@ Attempt capture_once(const DosBoxRun& request) {
         CapturedScreen screen;
         screen.file = file;
         if (!read_png(file, screen)) return fail(file.string() + " is no PNG file");
-        attempt.result.screens.push_back(std::move(screen));
+        result.screens.push_back(std::move(screen));
     }
-    return attempt;
-}
-
-// Removes what an earlier attempt left: the ready files and the captures.
-void clear_attempt(const DosBoxRun& request) {
-    std::error_code ignored;
-    for (size_t screen = 0; screen < request.keys.size(); ++screen)
-        std::filesystem::remove(request.directory / ready_name(screen), ignored);
-    std::filesystem::remove_all(request.directory / capture_folder, ignored);
-    std::filesystem::create_directories(request.directory / capture_folder, ignored);
-}
-
-} // namespace
-
-CaptureResult capture_dosbox_screens(const DosBoxRun& request) {
-    CaptureResult result;
-    const std::string script = key_script(request);
-    if (script.size() > script_capacity || request.keys.size() > max_screens) {
-        result.error = "the key script is too long for the key feeder";
-        return result;
-    }
-    std::error_code copy_error;
-    std::filesystem::copy_file(KEY_FEEDER_PATH, request.directory / feeder_name,
-                               std::filesystem::copy_options::overwrite_existing, copy_error);
-    if (copy_error || !write_file(request.directory / script_name, script) ||
-        !write_file(request.directory / "dosbox.conf", dosbox_config(request))) {
-        result.error = "cannot prepare " + request.directory.string();
-        return result;
-    }
-    // A display that DOSBox could not open (seen once, with other X servers
-    // starting on the machine) is given up for a fresh server.
-    Attempt attempt;
-    for (int tries = 0; tries < display_tries; ++tries) {
-        clear_attempt(request);
-        attempt = capture_once(request);
-        if (!attempt.display_failed) break;
-    }
-    return attempt.result;
+    return result;
 }
 
 } // namespace quill::viewer_test
