@@ -92,73 +92,80 @@ read_item:
     xor ax, ax
     ret
 
-; draw_cell: draws one cell, row_height pixel rows high, in draw_colour and
-; draw_style. The gap rows below a font glyph repeat its last row.
+; draw_cell: draws one cell in the colour that set_colour prepared: each of
+; its row_height pixel rows is written once, a set bit of the row's pattern
+; giving the foreground, a clear one the background. The gap rows below a
+; font glyph repeat its last row; underline and overline are solid rows.
 ;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory
-;   out: DI = next cell
-;   changes: AX, BX, CX, DX, SI, BP
+;   out: DI = next cell, SI past the glyph rows
+;   changes: AX, CX
 draw_cell:
-    mov dx, gc_index
-    mov ax, gc_write_mode_2
-    out dx, ax
-    mov ax, gc_all_pixels
-    out dx, ax
-    mov bl, [cs:draw_colour]    ; write mode 2 takes the low nibble: foreground
-    mov bh, bl
-    mov cl, 4
-    shr bh, cl                  ; background
-    mov bp, di
-    mov cx, [cs:row_height]
-.background:
-    mov [es:di], bh
-    add di, columns
-    loop .background
-    push di                     ; just below the cell
-    mov di, bp
-    mov cx, 16
-.glyph_row:
+    mov ah, [cs:draw_style]
     lodsb
-    test al, al
-    jz .blank_row               ; background only
-    mov ah, al
-    mov al, gc_bit_mask
-    out dx, ax
-    mov al, bl
-    xchg [es:di], al            ; the read loads the latches
-.blank_row:
-    add di, columns
-    loop .glyph_row
-    test byte [cs:draw_style], style_font_cell
-    jz .gap_done
-    mov ah, [si - 1]            ; glyph row 15, repeated through the gap
-    test ah, ah
-    jz .gap_done
-    mov al, gc_bit_mask
-    out dx, ax
-    mov cx, [cs:row_height]
-    sub cx, 16
-    jbe .gap_done
+    test ah, style_overline
+    jz .first_row
+    mov al, 0xFF
+.first_row:
+    mov [es:di], al
+%assign glyph_row 1
+%rep 15
+    lodsb
+    mov [es:di + glyph_row * columns], al
+  %assign glyph_row glyph_row + 1
+%endrep
+    test ah, style_font_cell
+    jnz .gap                    ; AL = glyph row 15, repeated through the gap
+    mov al, 0
+.gap:
+    push di
+    add di, 16 * columns
+    mov cx, [cs:gap_rows]
+    test ah, style_underline
+    jz .gap_row
+    dec cx                      ; the last row is the underline
 .gap_row:
-    mov al, bl
-    xchg [es:di], al
-    add di, columns
+    stosb
+    add di, columns - 1
     loop .gap_row
-.gap_done:
-    mov ax, gc_all_pixels
-    out dx, ax
+    test ah, style_underline
+    jz .done
+    mov byte [es:di], 0xFF
+.done:
     pop di
-    mov al, [cs:draw_style]
-    test al, style_underline
-    jz .no_underline
-    mov [es:di - columns], bl
-.no_underline:
-    test al, style_overline
-    jz .no_overline
-    mov [es:bp], bl
-.no_overline:
-    mov ax, gc_write_mode_0
-    out dx, ax
-    lea di, [bp + 1]
+    inc di
+    ret
+
+; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
+; time: background, with the underline and overline of draw_style.
+;   changes: AX, BX, CX, DX, DI, BP
+fill_blank:
+    mov bx, cx
+    mov bp, columns
+    sub bp, cx                  ; from the end of one run to the next row
+    mov dx, [cs:row_height]
+    dec dx
+    dec dx                      ; rows between the first and the last
+    mov ah, [cs:draw_style]
+    mov al, 0
+    test ah, style_overline
+    jz .first_row
+    mov al, 0xFF
+.first_row:
+    rep stosb
+    add di, bp
+    mov al, 0
+.row:
+    mov cx, bx
+    rep stosb
+    add di, bp
+    dec dx
+    jnz .row
+    test ah, style_underline
+    jz .last_row
+    mov al, 0xFF
+.last_row:
+    mov cx, bx
+    rep stosb
     ret
 
 ; cell_if_room: draw_cell while the row has room; cells past column 79 are
@@ -166,26 +173,6 @@ draw_cell:
 cell_if_room:
     cmp di, [cs:cell_row_end]
     jb draw_cell
-    ret
-
-; draw_font_cell: draws glyph AL of the viewer's 8x16 font.
-;   in:  AL = font code, ES:DI = cell
-;   out: DI = next cell
-;   changes: AX, BX, CX, DX, BP
-draw_font_cell:
-    push ds
-    push si
-    sub al, first_font_code
-    mov ah, 0
-    mov cl, 4
-    shl ax, cl
-    add ax, font
-    xchg ax, si
-    push cs
-    pop ds
-    call cell_if_room
-    pop si
-    pop ds
     ret
 
 ; draw_lines: draws text rows of a token stream, each row over all 80
@@ -201,8 +188,15 @@ draw_lines:
     mov [cs:row_bytes], ax
     mul bx
     mov [cs:cell_row], ax
+    mov ax, [cs:row_height]
+    sub ax, 16
+    mov [cs:gap_rows], ax
     mov ax, video_segment
     mov es, ax
+    mov dx, gc_index
+    mov ax, gc_xor
+    out dx, ax
+    call set_colour
     call start_walk
     pop cx
 .row:
@@ -210,6 +204,21 @@ draw_lines:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
     mov [cs:cell_row_end], ax
+    jmp short .item
+.font_cell:                     ; glyph AL of the viewer's 8x16 font
+    or byte [cs:draw_style], style_font_cell
+    push ds
+    push si
+    mov ah, 0
+    mov cl, 4
+    shl ax, cl
+    add ax, font - first_font_code * 16
+    xchg ax, si
+    push cs
+    pop ds
+    call cell_if_room
+    pop si
+    pop ds
 .item:
     call read_item
     cmp al, first_glyph_code
@@ -236,6 +245,7 @@ draw_lines:
     jmp .item
 .colour:
     mov [cs:draw_colour], ah
+    call set_colour
     jmp .item
 .key_mask:
     mov [cs:key_mask], ah
@@ -250,10 +260,6 @@ draw_lines:
     mov al, ah
     mov ah, 0
     add di, ax
-    jmp .item
-.font_cell:
-    or byte [cs:draw_style], style_font_cell
-    call draw_font_cell
     jmp .item
 .glyph:
     and byte [cs:draw_style], ~style_font_cell & 0xFF
@@ -273,16 +279,32 @@ draw_lines:
 .end_token:
     or byte [cs:view_flags], at_end
 .finish:
-    cmp di, [cs:cell_row_end]
-    jae .row_done
-    mov al, ' '
-    call draw_font_cell
-    jmp .finish
+    mov cx, [cs:cell_row_end]
+    sub cx, di
+    jbe .row_done
+    loop .blanks
+    push ds                     ; one column left: a cell of font glyph 0x20
+    push si
+    push cs
+    pop ds
+    mov si, font + (' ' - first_font_code) * 16
+    call draw_cell
+    pop si
+    pop ds
+    jmp short .row_done
+.blanks:
+    inc cx
+    call fill_blank             ; the columns left, as blanks (font glyph 0x20)
 .row_done:
     mov ax, [cs:row_bytes]
     add [cs:cell_row], ax
     pop cx
     loop .next_row
+    mov dx, gc_index
+    mov ax, gc_replace
+    out dx, ax
+    mov ax, gc_set_reset_off
+    out dx, ax
     ret
 .next_row:
     jmp .row
@@ -419,6 +441,8 @@ draw_picture:
     jnz .row
     mov ax, gc_write_mode_0
     out dx, ax
+    mov ax, gc_all_pixels
+    out dx, ax
 .done:
     ret
 
@@ -471,19 +495,28 @@ scan_window:
     and byte [view_flags], ~(rescan_due | at_end) & 0xFF
     mov word [first_link], 0x00FF   ; first_link 0xFF, last_link 0
     call set_clip_line
+    mov bx, scan_row_limit << 8 | 1 ; BL = text row, BH = the last row to walk
+    cmp word [picture_count], 1
+    ja .walk
+    mov bh, [window_rows]       ; no pictures: none from below reaches up
+.walk:
     lds si, [window_top]
     call start_walk
-    mov bx, 1
 .line:
     mov word [cs:scan_column], 0
+    jmp short .item
+.two_columns:
+    inc word [cs:scan_column]
+.one_column:
+    inc word [cs:scan_column]
 .item:
     call read_item
-    test ax, ax
-    jz .end_token
     cmp al, first_glyph_code
     jae .two_columns
     cmp al, first_font_code
     jae .one_column
+    test ax, ax
+    jz .end_token
     cmp al, token_line_end
     je .line_end
     cmp al, token_picture
@@ -509,11 +542,6 @@ scan_window:
 .key_mask:
     mov [cs:key_mask], ah
     jmp .item
-.two_columns:
-    inc word [cs:scan_column]
-.one_column:
-    inc word [cs:scan_column]
-    jmp .item
 .skip:
     mov al, ah
     mov ah, 0
@@ -533,7 +561,7 @@ scan_window:
     jmp .item
 .line_end:
     inc bx
-    cmp bl, scan_row_limit
+    cmp bl, bh
     jbe .line
     ret
 .end_token:

@@ -29,18 +29,40 @@ set_top:
     mov [window_top + 2], ax
     ret
 
-; skip_lines: moves DS:SI past CX line ends, or onto the end token.
+; skip_lines: moves DS:SI past CX line ends, or onto the end token. The
+; pair 0x0A 0x09 occurs in a document only as a line end, so the walk
+; searches for its first byte with a string search, up to the walk limit.
 ;   changes: AX, CX, SI, DS
 skip_lines:
     call start_walk
     jcxz .done
-.item:
-    call read_item
-    test ax, ax
-    jz .done
-    cmp al, token_line_end
-    jne .item
-    loop .item
+    push es
+    push di
+    push dx
+    mov dx, cx
+.search:
+    mov cx, [cs:walk_limit]
+    sub cx, si
+    jbe .end                    ; on the end token
+    push ds
+    pop es
+    mov di, si
+    mov al, token_line_end
+    repne scasb
+    mov si, di
+    jne .renormalise            ; the limit reached: the end, or the next segment
+    cmp byte [si], 0x09
+    jne .search
+    inc si
+    dec dx
+    jz .end
+.renormalise:
+    call walk_normalise
+    jmp .search
+.end:
+    pop dx
+    pop di
+    pop es
 .done:
     ret
 
@@ -58,6 +80,18 @@ lines_forward:
 step_back:
     cmp si, 16
     jae .back
+    call lower_segment
+    test si, si
+    jz .done
+.back:
+    dec si
+.done:
+    ret
+
+; lower_segment: the same place DS:SI with DS lowered by up to 0x800
+; paragraphs, not below body_start's segment.
+;   changes: AX, SI, DS
+lower_segment:
     push cx
     mov cx, ds
     mov ax, cx
@@ -75,32 +109,50 @@ step_back:
     shl ax, cl
     add si, ax
     pop cx
-    test si, si
-    jz .done
-.back:
-    dec si
-.done:
     ret
 
 ; line_end_back: searches backwards from DS:SI, that byte included, for the
-; byte 0x0A followed by 0x09, without bound but not before body_start.
+; byte 0x0A followed by 0x09, without bound but not before body_start: a
+; string search for 0x0A over the bytes of the segment that lie above
+; body_start (or above offset 15), then the segment lowered.
 ;   out: CF clear: DS:SI on the 0x0A; CF set: DS:SI = body_start
 ;   changes: AX, SI, DS
 line_end_back:
+    push cx
+    push es
+    push di
+.segment:
+    mov cx, si
     mov ax, ds
     cmp ax, [cs:body_start + 2]
-    jne .compare
-    cmp si, [cs:body_start]
-    jbe .at_body_start
-.compare:
-    cmp word [si], line_end_word
-    je .found
-    call step_back
-    jmp line_end_back
-.at_body_start:
+    jne .above_body
+    sub cx, [cs:body_start]     ; bytes above body_start
+    ja .search
     lds si, [cs:body_start]
     stc
+    jmp short .found
+.above_body:
+    sub cx, 15                  ; bytes at offsets 16 and up
+    ja .search
+    call lower_segment
+    jmp .segment
+.search:
+    push ds
+    pop es
+    mov di, si
+    mov al, token_line_end
+    std
+    repne scasb
+    cld
+    mov si, di                  ; the byte below the last one compared
+    jne .segment
+    cmp byte [si + 2], 0x09
+    jne .segment                ; equal: CF clear
+    inc si
 .found:
+    pop di
+    pop es
+    pop cx
     ret
 
 ; lines_back: moves window_top to the start of the line CX lines earlier, or

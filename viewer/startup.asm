@@ -49,6 +49,7 @@ vga_height_setting:
     mov word [row_height], 18
     mov al, 0x12
 set_mode:
+    mov [graphics_mode], al
     cbw
     int 0x10
     xor ax, ax
@@ -70,6 +71,7 @@ relocate_pictures:
     add di, 4
     loop relocate_pictures
 pictures_relocated:
+    call prepare_colours
     call home_key
     call draw_title
     jmp main_loop

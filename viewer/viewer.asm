@@ -13,6 +13,7 @@ image_start:
 %include "pointers.inc"
 %include "variables.inc"
 %include "main_loop.asm"
+%include "colours.asm"
     times status_text_place - ($ - $$) db 0
 %include "status_text.inc"
     times entry_place - ($ - $$) db 0

@@ -51,8 +51,9 @@ wait_for() {
 start_screen() {
   stop_screen
   rm -f "$work/display"
-  # Xvfb picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # Xvfb picks a free display itself and writes its number to descriptor 3;
+  # -noreset keeps it from resetting when its only client reconnects.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   wait_for "Xvfb at $1" test -s "$work/display"
   export DISPLAY=":$(head -n1 "$work/display")"
