@@ -50,3 +50,11 @@ prepare_colours:
     mov ax, gc_write_mode_0
     out dx, ax
     ret
+
+; The scroll indicator by at_top and at_end: neither, at_top, at_end, both
+; (set_indicator), in the room before the status text.
+indicator_glyphs:
+    db indicator_middle, indicator_at_top, indicator_at_end, indicator_at_end
+%if at_top != 2 || at_end != 4
+  %error indicator_glyphs expects at_top = 2 and at_end = 4
+%endif

@@ -92,6 +92,22 @@ read_item:
     xor ax, ax
     ret
 
+; link_cell: the cell handler while only the links of link_pair are drawn:
+; a cell inside one of them is drawn, any other is stepped over.
+link_cell:
+    test byte [cs:link_gate], 1
+    jnz cell_if_room
+    inc di                      ; SI need not move: the caller puts it back
+.done:
+    ret
+
+; cell_if_room: draw_cell while the row has room; cells past column 79 are
+; left out.
+cell_if_room:
+    cmp di, [cs:cell_row_end]
+    jae link_cell.done
+    ; on into draw_cell
+
 ; draw_cell: draws one cell in the colour that set_colour prepared: each of
 ; its row_height pixel rows is written once, a set bit of the row's pattern
 ; giving the foreground, a clear one the background. The gap rows below a
@@ -168,18 +184,16 @@ fill_blank:
     rep stosb
     ret
 
-; cell_if_room: draw_cell while the row has room; cells past column 79 are
-; left out.
-cell_if_room:
-    cmp di, [cs:cell_row_end]
-    jb draw_cell
-    ret
-
 ; draw_lines: draws text rows of a token stream, each row over all 80
-; columns; the end token ends every row from there on.
+; columns; the end token ends every row from there on. While link_pair
+; names two links, only their cells are drawn (cell_handler link_cell): a
+; link token of either opens link_gate, the colour token that ends the link
+; closes it (the highlight token behind a selected link's token does not),
+; and so does the colour token that starts every line.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
-;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them
-;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
+;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
+;        DS = CS
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES
 draw_lines:
     push cx
     xchg ax, bx
@@ -216,7 +230,7 @@ draw_lines:
     xchg ax, si
     push cs
     pop ds
-    call cell_if_room
+    call [cs:cell_handler]
     pop si
     pop ds
 .item:
@@ -244,6 +258,7 @@ draw_lines:
     mov [cs:draw_style], ah
     jmp .item
 .colour:
+    shr byte [cs:link_gate], 1  ; a pending highlight, else the link's end
     mov [cs:draw_colour], ah
     call set_colour
     jmp .item
@@ -251,10 +266,19 @@ draw_lines:
     mov [cs:key_mask], ah
     jmp .item
 .link:
+    mov al, 3                   ; open, the highlight token still to come
     cmp ah, [cs:selected_link]
-    je .item
+    je .gate
     inc si                      ; not selected: the highlight token is skipped
     inc si
+    mov al, 1
+.gate:
+    cmp ah, [cs:link_pair]
+    je .open
+    cmp ah, [cs:link_pair + 1]
+    jne .item
+.open:
+    mov [cs:link_gate], al
     jmp .item
 .skip:
     mov al, ah
@@ -271,14 +295,16 @@ draw_lines:
     push si
     mov ds, ax
     mov si, [cs:glyph_block]
-    call cell_if_room
-    call cell_if_room
+    call [cs:cell_handler]
+    call [cs:cell_handler]
     pop si
     pop ds
     jmp .item
 .end_token:
     or byte [cs:view_flags], at_end
 .finish:
+    cmp byte [cs:link_pair + 1], 0
+    jne .row_done               ; only the links are drawn: no blanks
     mov cx, [cs:cell_row_end]
     sub cx, di
     jbe .row_done
@@ -305,6 +331,8 @@ draw_lines:
     out dx, ax
     mov ax, gc_set_reset_off
     out dx, ax
+    push cs
+    pop ds
     ret
 .next_row:
     jmp .row
@@ -503,7 +531,7 @@ scan_window:
     lds si, [window_top]
     call start_walk
 .line:
-    mov word [cs:scan_column], 0
+    and word [cs:scan_column], 0
     jmp short .item
 .two_columns:
     inc word [cs:scan_column]

@@ -23,8 +23,6 @@ show_help:
     lds si, [help_page_pointer]
     mov cx, help_lines
     call draw_lines
-    push cs
-    pop ds
     mov al, [help_row]
     inc ax
     mov ah, al
@@ -35,25 +33,18 @@ show_help:
     mov bl, [dirty_last_row]
     mov al, 0
     call draw_picture
-    push cs
-    pop ds
-    pop word [row_height]
+    pop word [cs:row_height]
 .done:
     ret
 
 ; set_indicator: the scroll indicator: up-down arrow, or the triangle
 ; pointing down at the top, up at the end.
-;   changes: AL
+;   changes: AL, BX
 set_indicator:
-    mov al, indicator_middle
-    test byte [view_flags], at_top
-    jz .not_top
-    mov al, indicator_at_top
-.not_top:
-    test byte [view_flags], at_end
-    jz .not_end
-    mov al, indicator_at_end
-.not_end:
+    mov bx, [view_flags]
+    and bx, at_top | at_end
+    shr bx, 1
+    mov al, [indicator_glyphs + bx]
     mov [status_indicator], al
     ret
 
@@ -65,10 +56,10 @@ update_labels:
     mov ah, [key_mask]
     mov si, key_labels
     mov cx, key_labels_end - key_labels
+    mov bh, 0
 .key:
     lodsb
     mov bl, al
-    mov bh, 0
     mov al, dl
     shr ah, 1
     jnc .store
@@ -93,6 +84,7 @@ update_labels:
     mov [label_tab], al
     mov [label_enter], ah
     ret
+
 
 ; The label colour bytes of key_mask bits 0 to 6, as status text offsets.
 key_labels:

@@ -8,13 +8,11 @@ main_loop:
     test byte [view_flags], status_due
     jz .keys
     call set_indicator
-    lds si, [status_line]
-    mov ax, [cs:window_rows]
+    mov ax, [window_rows]
     inc ax
+    lds si, [status_line]
     mov cx, 1
     call draw_lines
-    push cs
-    pop ds
     and byte [view_flags], ~status_due & 0xFF
 .keys:
     mov ah, 0x01                ; key waiting: ZF set = none

@@ -227,8 +227,6 @@ line_up:
     mov cx, ax
     lds si, [window_top]
     call draw_lines
-    push cs
-    pop ds
     mov ax, 0x0101
     jmp mark_dirty
 
@@ -239,9 +237,9 @@ line_down:
     call check_key
     mov cx, 1
     call lines_forward
-    lds si, [window_top]
-    mov cx, [cs:window_rows]
+    mov cx, [window_rows]
     dec cx
+    lds si, [window_top]
     call skip_lines
     push ds
     push si
@@ -255,8 +253,6 @@ line_down:
     push ax
     mov cx, 1
     call draw_lines
-    push cs
-    pop ds
     pop ax
     mov ah, al
     jmp mark_dirty
@@ -293,9 +289,12 @@ home_key:
 end_key:
     mov ax, key_end << 8 | at_end
     call check_key
-    les ax, [document_end]
-    mov [window_top], ax
-    mov [window_top + 2], es
+    mov si, document_end
+    mov di, window_top
+    push cs
+    pop es
+    movsw
+    movsw
     mov cx, [window_rows]
     call lines_back
     jmp redraw_window
@@ -324,12 +323,10 @@ redraw_window:
     call draw_title
     or byte [view_flags], status_due
 .window:
-    lds si, [window_top]
     mov ax, 1
-    mov cx, [cs:window_rows]
+    mov cx, [window_rows]
+    lds si, [window_top]
     call draw_lines
-    push cs
-    pop ds
     and byte [view_flags], ~help_shown & 0xFF
     mov al, 1
     mov ah, [window_rows]
@@ -347,10 +344,7 @@ draw_title:
     lds si, [cs:document_start]
     xor ax, ax
     mov cx, 1
-    call draw_lines
-    push cs
-    pop ds
-    ret
+    jmp draw_lines
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
@@ -394,26 +388,39 @@ previous_link:
     mov ah, al
     ; on into select_link
 
-; select_link: makes AH the selected link and redraws the rows that hold the
-; window's links; Ctrl+Enter will come back here. With the help box up the
-; whole window is redrawn instead.
+; select_link: makes AH the selected link; Ctrl+Enter will come back here.
+; Only the cells of the old and the new selection are drawn again, on the
+; rows down to the window's last link; where pictures may cover
+; them, the scan draws the pictures of those rows again. With the help box
+; up the whole window is redrawn instead.
 select_link:
+    mov al, [selected_link]
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    lds si, [window_top]
-    mov ax, 1
-    mov cl, [cs:last_link_row]
-    mov ch, 0
-    call draw_lines
+    mov [link_pair], ax         ; AL = the old selection, AH = the new one
+    mov si, window_top
+    mov di, return_point
     push cs
-    pop ds
-    les ax, [window_top]
-    mov [return_point], ax
-    mov [return_point + 2], es
-    mov al, 1
-    mov ah, [last_link_row]
+    pop es
+    movsw
+    movsw
+    mov byte [cell_handler], (link_cell - image_start) & 0xFF
+    push word [key_mask]        ; the key mask stays the scan's
+    mov ax, 1
+    mov cl, [last_link_row]
+    mov ch, 0
+    lds si, [window_top]
+    call draw_lines
+    pop word [key_mask]
+    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
+    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
+    cmp word [picture_count], 1
+    jbe .done
+    mov ax, [first_link_row]
     jmp mark_dirty
+.done:
+    ret
 
 ; follow_link: the Enter key: shows the window from the selected link's
 ; anchor when the link is in the window and the anchor exists.
@@ -457,8 +464,8 @@ hot_key:
     mov ah, al
     mov al, token_end_or_style
     push ax
+    mov cx, [window_rows]
     lds si, [window_top]
-    mov cx, [cs:window_rows]
     call find_token
     pop ax
     jc .done

@@ -38,3 +38,9 @@ font:
 %if $ - $$ != image_size
   %error the image is not 0x1840 bytes
 %endif
+
+
+; select_link switches draw_lines' cell handler by its low byte alone.
+%if ((link_cell - image_start) >> 8) != ((cell_if_room - image_start) >> 8)
+  %error link_cell and cell_if_room differ in the high byte of their offsets
+%endif
