@@ -28,7 +28,8 @@ set_colour:
 
 ; prepare_colours: writes the 16 solid colour bytes just past the visible
 ; screen, where set_colour finds the latches' background.
-;   changes: AX, DX, DI, ES
+;   in:  ES = video memory
+;   changes: AX, DX, DI
 prepare_colours:
     mov di, ega_screen_bytes
     cmp byte [graphics_mode], vga_mode
@@ -36,8 +37,6 @@ prepare_colours:
     mov di, vga_screen_bytes
 .place_known:
     mov [colour_bytes], di
-    mov ax, video_segment
-    mov es, ax
     mov dx, gc_index
     mov ax, gc_write_mode_2
     out dx, ax
@@ -51,10 +50,11 @@ prepare_colours:
     out dx, ax
     ret
 
-; The scroll indicator by at_top and at_end: neither, at_top, at_end, both
-; (set_indicator), in the room before the status text.
-indicator_glyphs:
-    db indicator_middle, indicator_at_top, indicator_at_end, indicator_at_end
-%if at_top != 2 || at_end != 4
-  %error indicator_glyphs expects at_top = 2 and at_end = 4
-%endif
+; The label colour bytes of key_mask bits 0 to 6, as status text offsets
+; (update_labels), in the room before the status text.
+key_labels:
+    db label_up - status_text, label_page_up - status_text
+    db label_home - status_text, label_down - status_text
+    db label_page_down - status_text, label_end - status_text
+    db label_help - status_text
+key_labels_end:

@@ -347,26 +347,48 @@ set_clip_line:
     mov [clip_line], ax
     ret
 
-; plot: one pixel in write mode 2 through a one-bit mask.
-;   in:  AL = colour, BL = pixel bit, ES:DI = byte, DX = gc_index
-;   out: BL = next pixel bit, DI on the next byte after the last pixel of one
-;   changes: AX
-plot:
-    mov ah, bl
+; run_pixel: adds the pixel AL (colour number) at the bit BL to the run of
+; equal pixels BH in colour CH; a run ends where the colour changes or the
+; byte does, and is written then (write_run).
+;   in/out: BL = pixel bit, BH = run mask, CH = run colour, DI = byte, BP =
+;           pixels left in the row
+;   out: ZF set when the row is done
+run_pixel:
+    cmp al, ch
+    je .extend                  ; also when there is no run: then BH = 0
+    call write_run
+    mov ch, al
+.extend:
+    or bh, bl
+    ror bl, 1
+    jnc .same_byte
+    call write_run
+    inc di
+.same_byte:
+    dec bp
+    ret
+
+; write_run: the run BH (pixel mask) in colour CH, one masked write of the
+; byte at ES:DI (its read loads the latches); BH = 0 after.
+;   in:  DX = gc_index, write mode 2
+write_run:
+    test bh, bh
+    jz .done
     push ax
     mov al, gc_bit_mask
+    mov ah, bh
     out dx, ax
-    pop ax
+    mov al, ch
     xchg [es:di], al
-    ror bl, 1
-    jnc .done
-    inc di
+    pop ax
+    mov bh, 0
 .done:
     ret
 
 ; draw_picture: draws picture AL with its bottom on text row BL and its left
 ; edge at scan_column, upwards, inside the dirty rows and below the clip line,
-; cut at the right screen edge.
+; cut at the right screen edge; each run of equal pixels within a byte is
+; one write.
 ;   in:  AL = picture number, BL = text row, scan_column, clip_line, dirty rows
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 draw_picture:
@@ -388,9 +410,8 @@ draw_picture:
     mov [cs:picture_stride], ax
     mov ax, columns
     sub ax, bp
-    mov dx, ax
-    mov ax, 8
-    mul dx                      ; room to the right screen edge, in pixels
+    mov dl, 8
+    mul dl                      ; room to the right screen edge, in pixels
     cmp cx, ax
     jbe .width_known
     xchg ax, cx
@@ -447,19 +468,19 @@ draw_picture:
     push si
     push di
     mov bp, [cs:picture_width]
-    mov bl, 0x80
+    mov bx, 0x0080              ; no run yet, the byte's left pixel
 .pixel_pair:
     lodsb
-    mov bh, al
+    mov ah, al
     shr al, cl                  ; left pixel: high nibble
-    call plot
-    dec bp
+    call run_pixel
     jz .row_done
-    mov al, bh                  ; right pixel: low nibble
-    call plot
-    dec bp
+    mov al, ah                  ; right pixel: low nibble
+    and al, 0x0F
+    call run_pixel
     jnz .pixel_pair
 .row_done:
+    call write_run              ; the run that the row's end cut short
     pop di
     pop si
     sub di, columns

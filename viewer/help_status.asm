@@ -6,10 +6,8 @@ cpu 8086
 ; rows whatever the document's line height, and its picture.
 ;   changes: every register but SS:SP
 show_help:
-    test byte [key_mask], key_help
-    jz .done
-    test byte [view_flags], help_shown
-    jnz .done
+    mov ax, key_help << 8 | help_shown
+    call check_key
     push word [row_height]
     mov word [row_height], help_row_height
     or byte [view_flags], help_shown | help_fresh
@@ -28,13 +26,12 @@ show_help:
     mov ah, al
     add ah, 2
     mov [dirty_first_row], ax   ; the three rows of the panel
+    mov bl, ah
     call set_clip_line
     mov word [scan_column], help_picture_column
-    mov bl, [dirty_last_row]
     mov al, 0
     call draw_picture
     pop word [cs:row_height]
-.done:
     ret
 
 ; set_indicator: the scroll indicator: up-down arrow, or the triangle
@@ -85,14 +82,6 @@ update_labels:
     mov [label_enter], ah
     ret
 
-
-; The label colour bytes of key_mask bits 0 to 6, as status text offsets.
-key_labels:
-    db label_up - status_text, label_page_up - status_text
-    db label_home - status_text, label_down - status_text
-    db label_page_down - status_text, label_end - status_text
-    db label_help - status_text
-key_labels_end:
 
 ; clock_tick: when the seconds have changed: writes the time into the status
 ; text (a blank for a leading zero of the hours), flips the indicator's

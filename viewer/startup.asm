@@ -60,6 +60,8 @@ set_mode:
     dec ax
     mov [key_mask], al
     mov [last_seconds], al
+    mov ax, video_segment
+    mov es, ax
     call prepare_colours
     call home_key               ; text only: the main loop's scan draws pictures
     call draw_title
