@@ -258,7 +258,7 @@ draw_lines:
     mov [cs:draw_style], ah
     jmp .item
 .colour:
-    shr byte [cs:link_gate], 1  ; a pending highlight, else the link's end
+    shr word [cs:link_gate], 1  ; a pending highlight, else the link's end
     mov [cs:draw_colour], ah
     call set_colour
     jmp .item
@@ -337,6 +337,21 @@ draw_lines:
 .next_row:
     jmp .row
 
+; gated_lines: draw_lines drawing only the cells inside the links BL and BH
+; (link_pair) and those that link_gate lets through, and no blanks unless BH
+; is 0; the key mask stays.
+;   in:  as draw_lines; BX = link_pair
+;   changes: as draw_lines; CX = 0 after
+gated_lines:
+    mov [cs:link_pair], bx
+    mov byte [cs:cell_handler], (link_cell - image_start) & 0xFF
+    push word [cs:key_mask]
+    call draw_lines
+    pop word [key_mask]
+    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
+    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
+    ret
+
 ; set_clip_line: clip_line = the last pixel row above the dirty rows.
 ;   changes: AX, DX (DS = CS)
 set_clip_line:
@@ -386,15 +401,14 @@ write_run:
     ret
 
 ; draw_picture: draws picture AL with its bottom on text row BL and its left
-; edge at scan_column, upwards, inside the dirty rows and below the clip line,
+; edge at column BP, upwards, inside the dirty rows and below the clip line,
 ; cut at the right screen edge; each run of equal pixels within a byte is
 ; one write.
-;   in:  AL = picture number, BL = text row, scan_column, clip_line, dirty rows
+;   in:  AL = picture number, BL = text row, BP = column, clip_line, dirty rows
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 draw_picture:
     cmp al, [cs:picture_count]
     jae .quit
-    mov bp, [cs:scan_column]
     cmp bp, columns
     jae .quit
     mov ah, 0
@@ -542,22 +556,22 @@ scroll_window:
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
     and byte [view_flags], ~(rescan_due | at_end) & 0xFF
-    mov word [first_link], 0x00FF   ; first_link 0xFF, last_link 0
     call set_clip_line
     mov bx, scan_row_limit << 8 | 1 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
     ja .walk
     mov bh, [window_rows]       ; no pictures: none from below reaches up
 .walk:
+    mov cx, 0x00FF              ; CL = first link, CH = last link: none yet
     lds si, [window_top]
     call start_walk
 .line:
-    and word [cs:scan_column], 0
+    xor di, di                  ; DI = the column
     jmp short .item
 .two_columns:
-    inc word [cs:scan_column]
+    inc di
 .one_column:
-    inc word [cs:scan_column]
+    inc di
 .item:
     call read_item
     cmp al, first_glyph_code
@@ -578,14 +592,14 @@ scan_window:
     je .key_mask
     cmp al, token_link
     jne .item
-    cmp ah, [cs:first_link]
+    cmp ah, cl
     jae .not_first
-    mov [cs:first_link], ah
+    mov cl, ah
     mov [cs:first_link_row], bl
 .not_first:
-    cmp ah, [cs:last_link]
+    cmp ah, ch
     jbe .item
-    mov [cs:last_link], ah
+    mov ch, ah
     mov [cs:last_link_row], bl
     jmp .item
 .key_mask:
@@ -594,28 +608,34 @@ scan_window:
 .skip:
     mov al, ah
     mov ah, 0
-    add [cs:scan_column], ax
+    add di, ax
     jmp .item
 .picture:
     cmp bl, [cs:dirty_first_row]
     jb .item
+    mov bp, di
     push bx
+    push cx
     push si
+    push di
     push ds
     mov al, ah
     call draw_picture
     pop ds
+    pop di
     pop si
+    pop cx
     pop bx
     jmp .item
 .line_end:
     inc bx
     cmp bl, bh
-    jbe .line
-    ret
+    ja .done
+    jmp .line
 .end_token:
     cmp bl, [cs:window_rows]
     ja .done
     or byte [cs:view_flags], at_end
 .done:
+    mov [cs:first_link], cx     ; first_link, then last_link
     ret

@@ -28,22 +28,31 @@ show_help:
     mov [dirty_first_row], ax   ; the three rows of the panel
     mov bl, ah
     call set_clip_line
-    mov word [scan_column], help_picture_column
+    mov bp, help_picture_column
     mov al, 0
     call draw_picture
     pop word [cs:row_height]
     ret
 
-; set_indicator: the scroll indicator: up-down arrow, or the triangle
-; pointing down at the top, up at the end.
-;   changes: AL, BX
-set_indicator:
-    mov bx, [view_flags]
-    and bx, at_top | at_end
-    shr bx, 1
-    mov al, [indicator_glyphs + bx]
-    mov [status_indicator], al
-    ret
+; draw_status: the status line, whole at its first drawing after a key (the
+; labels and the indicator's glyph may have changed), else only the cells
+; that a tick changes: those of the scroll indicator's and the clock's
+; colour tokens.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+draw_status:
+    call set_indicator
+    mov ax, [window_rows]
+    inc ax
+    mov cx, 1
+    lds si, [status_line]
+    test byte [cs:view_flags], status_drawn
+    jz .whole
+    mov word [cs:link_gate], status_cells_gate
+    mov bx, 0xFF00              ; no link matches; no blanks
+    jmp gated_lines
+.whole:
+    or byte [cs:view_flags], status_drawn
+    jmp draw_lines
 
 ; update_labels: lights each key label whose key works (label_highlight)
 ; and dims the others (label_colour).

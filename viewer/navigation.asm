@@ -398,23 +398,18 @@ select_link:
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    mov [link_pair], ax         ; AL = the old selection, AH = the new one
+    xchg ax, bx                 ; BL = the old selection, BH = the new one
     mov si, window_top
     mov di, return_point
     push cs
     pop es
     movsw
     movsw
-    mov byte [cell_handler], (link_cell - image_start) & 0xFF
-    push word [key_mask]        ; the key mask stays the scan's
     mov ax, 1
     mov cl, [last_link_row]
     mov ch, 0
     lds si, [window_top]
-    call draw_lines
-    pop word [key_mask]
-    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
-    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
+    call gated_lines
     cmp word [picture_count], 1
     jbe .done
     mov ax, [first_link_row]
@@ -431,10 +426,7 @@ follow_link:
     cmp ah, al
     ja .done
     mov al, token_link_anchor
-    lds si, [body_start]
-    mov cx, whole_document
-    call find_token
-    jnc jump_to
+    jmp short find_anchor
 .done:
     ret
 
@@ -470,9 +462,14 @@ hot_key:
     pop ax
     jc .done
     or ah, topic_anchor_bit
+    ; on into find_anchor
+
+; find_anchor: shows the window from just after the first token AX of the
+; body, when there is one.
+find_anchor:
     lds si, [cs:body_start]
     mov cx, whole_document
     call find_token
     jnc jump_to
-.done:
+hot_key.done:
     ret
