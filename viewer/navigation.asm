@@ -262,6 +262,7 @@ page_up:
     mov ax, key_page_up << 8 | at_top
     call check_key
     mov cx, [window_rows]
+back_and_redraw:                ; lines_back CX lines, then the window
     call lines_back
     jmp redraw_window
 
@@ -274,8 +275,7 @@ page_down:
     shl cx, 1
     call lines_forward
     mov cx, [window_rows]
-    call lines_back
-    jmp redraw_window
+    jmp short back_and_redraw
 
 ; home_key: the Home key: the window from body_start.
 home_key:
@@ -296,8 +296,7 @@ end_key:
     movsw
     movsw
     mov cx, [window_rows]
-    call lines_back
-    jmp redraw_window
+    jmp short back_and_redraw
 
 ; jump_to: shows the window from DS:SI.
 jump_to:
@@ -390,7 +389,7 @@ previous_link:
 
 ; select_link: makes AH the selected link; Ctrl+Enter will come back here.
 ; Only the cells of the old and the new selection are drawn again, on the
-; rows down to the window's last link; where pictures may cover
+; rows from the window's first link to its last; where pictures may cover
 ; them, the scan draws the pictures of those rows again. With the help box
 ; up the whole window is redrawn instead.
 select_link:
@@ -405,10 +404,19 @@ select_link:
     pop es
     movsw
     movsw
-    mov ax, 1
-    mov cl, [last_link_row]
-    mov ch, 0
+    mov ax, [first_link_row]    ; AL = first_link_row, AH = last_link_row
+    push ax
+    cbw
+    xchg ax, cx
+    dec cx
     lds si, [window_top]
+    call skip_lines             ; the rows above the first link stay
+    pop ax
+    mov cl, ah
+    sub cl, al
+    mov ch, 0
+    inc cx
+    cbw
     call gated_lines
     cmp word [picture_count], 1
     jbe .done
