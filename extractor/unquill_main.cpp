@@ -55,7 +55,18 @@ void write_text(ExtractorRun& run) {
     InputWindow window{run.input_window.get()};
     OutputBlock block{run.output_block.get()};
     OutputSink sink{run.output_file};
-    switch (uncompile(state, run.input, window, block, sink)) {
+    if (run.names.utf8) {
+        if (!start_utf8_output(run.utf8_output)) {
+            run.delete_on_exit = true;
+            print_message(run.names.text_file.c_str());
+            fail_and_exit(run, " cannot be written as UTF-8 here (no iconv conversion).");
+        }
+        sink.utf8 = &run.utf8_output;
+    }
+    UncompileFailure failure = uncompile(state, run.input, window, block, sink);
+    if (failure == UncompileFailure::none && !finish_sink(sink))
+        failure = UncompileFailure::write_error;
+    switch (failure) {
     case UncompileFailure::none:
         break;
     case UncompileFailure::read_error:
@@ -69,6 +80,14 @@ void write_text(ExtractorRun& run) {
     }
     close_file(run.output_file);
     delete_on_interrupt(nullptr);
+    stop_utf8_output(run.utf8_output);
+    // Glyph codes that are no GB2312 character have no UTF-8 form.
+    if (uint64_t replaced = run.utf8_output.replaced) {
+        print_message((run.names.text_file + ": " + std::to_string(replaced) +
+                       (replaced == 1 ? " character is" : " characters are") +
+                       " not in GB2312 and written as U+FFFD.\r\n")
+                          .c_str());
+    }
 }
 
 void run_extractor(ExtractorRun& run, int argc, char** argv) {
