@@ -61,6 +61,9 @@ inline constexpr int wrap_column = line_columns - 1;
 inline constexpr int max_links = 99;
 inline constexpr int max_pictures = 251;
 inline constexpr int max_glyphs = 6763;
+// Glyph indexes 0..48 of every program are the help box's interface glyphs;
+// the document's own glyphs follow in order of first use.
+inline constexpr int interface_glyph_count = 49;
 inline constexpr int status_line_capacity = 160;
 
 enum class ItemKind : uint8_t { token, font_char, glyph_ref };

@@ -65,6 +65,22 @@ inline constexpr uint32_t picture_count_offset = 0x2A9;
 static_assert(status_label_colour_offset == status_line_offset + 1);
 static_assert(clock_colour_offset == status_line_offset + 104);
 
+// What the template holds at the settings that document commands change.
+inline constexpr uint8_t template_label_colour = 0x87;
+inline constexpr uint8_t template_label_highlight = 0x8B;
+inline constexpr uint8_t template_status_label_colour = 0x8A;
+inline constexpr uint8_t template_status_label_style = 0x10;
+inline constexpr uint8_t template_status_label_text[status_label_text_length] = {
+    0x20, 0x0D, 0x0F, 0x10, 0x11, 0x17, 0x1C, 0x20};
+inline constexpr uint8_t template_status_rest_style = 0x10;
+inline constexpr uint8_t template_scroll_indicator_colour = 0x87;
+inline constexpr uint8_t template_status_blank_colour = 0x8B;
+inline constexpr uint8_t template_clock_icon_colour = 0x8E;
+inline constexpr uint8_t template_clock_colour = 0x8A;
+inline constexpr uint8_t template_row_height = 18;
+// The settings lie in the viewer's first bytes, up to here.
+inline constexpr uint32_t settings_end_offset = picture_count_offset + 2;
+
 // Picture 0, the built-in picture: 88 x 54 pixels.
 inline constexpr uint32_t builtin_picture_size = 0x94C;
 

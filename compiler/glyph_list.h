@@ -10,7 +10,6 @@
 namespace quill {
 
 inline constexpr uint16_t full_width_space = 0xA1A1;
-inline constexpr int interface_glyph_count = 49;
 
 struct GlyphList {
     std::vector<uint16_t> codes;   // entry i: code of glyph i (first byte * 256 + second)

@@ -104,6 +104,14 @@ ReadFailure examine_program(ProgramInput& input, ProgramInformation& info) {
         if (info.version == 6) {
             if (!viewer_byte_read(slot_glyph_codes + 3)) return ReadFailure::read_error;
             info.candidate_colour_mask = 0;
+            // Only a viewer image with its built-in status line in place holds
+            // settings worth writing back.
+            if (viewer_byte_read(settings_end_offset - 1) &&
+                viewer[status_line_offset] == token_colour &&
+                viewer[status_line_offset + 2] == token_style_or_key) {
+                std::memcpy(info.viewer_settings.data(), viewer, settings_end_offset);
+                info.settings_loaded = true;
+            }
         } else {
             if (!viewer_byte_read(colour_byte)) return ReadFailure::read_error;
             info.candidate_colour_mask = viewer[colour_byte];
@@ -176,6 +184,17 @@ ReadFailure load_program_information(ProgramInput& input, ProgramInformation& in
     info.glyph_count = code_bytes / 2;
     info.colour_mask = info.candidate_colour_mask;
     info.picture_table_loaded = true;
+    // The document status line, up to its line end, when the document has one.
+    FarPointer status = read_far_pointer(info.viewer_settings.data() + slot_status_line);
+    if (info.settings_loaded && !info.large_program && position_of(status) != status_line_offset) {
+        size_t got = 0;
+        if (read_at(input, info, status, info.status_line.data(), status_line_capacity, got)) {
+            size_t end = 0;
+            while (end + 1 < got && info.status_line[end] != token_line_end)
+                end += item_length(info.status_line[end]);
+            info.status_size = end + 1 < got ? end + token_size : 0;
+        }
+    }
     info.info_present = true;
     return ReadFailure::none;
 }
@@ -236,6 +255,12 @@ bool large_picture_position(const ProgramInformation& info, size_t k, uint64_t& 
 }
 
 } // namespace
+
+bool picture_is_builtin(const ProgramInformation& info, size_t k) {
+    if (!info.picture_table_loaded || k == 0 || 4 * (k + 1) > info.picture_table_bytes)
+        return false;
+    return std::memcmp(info.picture_table.data() + 4 * k, info.picture_table.data(), 4) == 0;
+}
 
 bool picture_position(const ProgramInformation& info, size_t k, uint64_t& position) {
     if (!info.picture_table_loaded || 4 * (k + 1) > info.picture_table_bytes) return false;

@@ -4,6 +4,7 @@
 
 #include "common/document.h"
 #include "common/far_pointer.h"
+#include "common/program_layout.h"
 #include "extractor/program_input.h"
 
 #include <array>
@@ -53,6 +54,12 @@ struct ProgramInformation {
     bool large_program = false;
     uint64_t picture_table_at = 0;
     uint64_t glyph_codes_at = 0;
+    // Format 6: the viewer's settings as the compiler patched them, and the
+    // document status line (with its line end) when the document has one.
+    bool settings_loaded = false;
+    std::array<uint8_t, settings_end_offset> viewer_settings{};
+    std::array<uint8_t, status_line_capacity> status_line{};
+    size_t status_size = 0;
 };
 
 // Load modules larger than this hold positions that far pointers keep only
@@ -87,6 +94,9 @@ ReadFailure seek_to_document(ProgramInput& input, const ProgramInformation& info
 // GB2312 code of a glyph index, first byte in the high half; false when the
 // loaded list has no entry for it.
 bool glyph_code_of(const ProgramInformation& info, size_t index, uint16_t& code);
+
+// True when picture k failed in the compiler: its entry is picture 0's.
+bool picture_is_builtin(const ProgramInformation& info, size_t k);
 
 // File position of picture k's block; false when the loaded table has no entry k.
 bool picture_position(const ProgramInformation& info, size_t k, uint64_t& position);

@@ -51,6 +51,10 @@ struct TextOut {
         put(carriage_return);
         put(line_feed);
     }
+    void hex(uint8_t value) {
+        write_hex_pair(at + size, value);
+        size += argument_digits;
+    }
     void command(uint8_t letter) { size += write_command(at + size, letter); }
     void hex_command(uint8_t letter, uint8_t value) {
         size += write_hex_command(at + size, letter, value);

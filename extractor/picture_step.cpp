@@ -49,6 +49,9 @@ void write_pictures(ExtractorRun& run) {
         std::string text_file = run.names.text_file;
         uint8_t* area = run.input_window.get() + picture_area_offset;
         for (unsigned k = 1; k <= highest; ++k) {
+            // A picture the compiler could not read is left unwritten, so
+            // that compiling the text again gives the built-in one too.
+            if (picture_is_builtin(run.info, k)) continue;
             PictureGeometry g;
             PictureRead read = read_picture_block(run.input, run.info, k, area, g);
             if (read == PictureRead::pointer_error) fail_and_exit(run, " error.");

@@ -35,8 +35,14 @@ void fill_item_texts(ItemTexts& t, const UncompileState& s) {
                                                                   : ItemAction::fixed_text;
         }
     }
-    for (size_t i = 0; i < t.glyph.size(); ++i)
+    for (size_t i = 0; i < t.glyph.size(); ++i) {
         glyph_text(s, i, t.glyph[i].data());
+        if (s.info_present && i < s.glyph_count) {
+            const uint8_t* entry = s.glyph_code_bytes + 2 * i;
+            t.box_glyph[i] =
+                box_piece_of(static_cast<uint16_t>(entry[1] << 8 | entry[0])).count > 0;
+        }
+    }
 }
 
 namespace {
@@ -78,7 +84,7 @@ bool restates_colour_or_style(const UncompileState& s, uint8_t code, uint8_t ope
 
 // An item writes at most this many text bytes per byte it takes (a key-mask
 // token: six commands of four bytes).
-constexpr size_t most_text_per_item_byte = longest_item_text / 2;
+constexpr size_t most_text_per_item_byte = 12;
 
 } // namespace
 
@@ -90,10 +96,20 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
     const size_t window_room = available >= link_item_size ? available - (link_item_size - 1) : 0;
     const uint8_t* const item_stop = items + window_room;
     uint8_t* const text_stop = output.bytes + output_flush_level + 1;
+    const bool commands = s.save_commands;
     auto finish = [&] {
         output.filled = static_cast<size_t>(o - output.bytes);
+        // With commands only characters are taken here.
+        if (commands && p != items) {
+            CompilerModel& m = s.model;
+            m.colour_pending = m.style_pending = m.keys_pending = false;
+            m.column_zero = false;
+            m.line_start_colour = m.line_start_style = false;
+        }
         return static_cast<size_t>(p - items);
     };
+    // In a link a character can need a command before it.
+    if (commands && s.model.link_open) return finish();
     for (;;) {
         // Items that start before `safe` have scan_width bytes of the window
         // and as many bytes of room below the flush level ahead of them.
@@ -125,12 +141,22 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     // plus the first lead byte times 256.
                     size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
                                    size_t{first_glyph_lead} * 256;
+                    if (commands) {
+                        // A glyph the text has not listed, or one the box
+                        // conversion would take, is left to decode_item.
+                        if (s.model.box_conversion && t.box_glyph[index]) return finish();
+                        if (index < s.glyph_count && s.info_present) {
+                            if (index > s.glyphs_entered) return finish();
+                            if (index == s.glyphs_entered) ++s.glyphs_entered;
+                        }
+                    }
                     std::memcpy(o, t.glyph[index].data(), 2);
                     o += 2;
                     p += 2;
                 } while (p < safe && *p >= first_glyph_lead);
                 continue;
             }
+            if (commands) return finish();
             switch (t.action[b]) {
             case ItemAction::self_text:
             case ItemAction::glyph:

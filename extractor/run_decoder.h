@@ -23,12 +23,15 @@ struct ItemTexts {
     std::array<uint8_t, 256> length{};
     std::array<std::array<uint8_t, 4>, 256> text{};
     std::array<std::array<uint8_t, 2>, 256 * (256 - first_glyph_lead)> glyph{};
+    // With commands: the glyphs whose codes are box-drawing characters.
+    std::array<bool, 256 * (256 - first_glyph_lead)> box_glyph{};
 };
 
 // Fills the tables for the mode of `s`, each item's text from decode_item.
 void fill_item_texts(ItemTexts& t, const UncompileState& s);
 
-// Decodes items as decode_item does while at least link_item_size bytes of
+// Decodes items as decode_item does (with commands only text and glyph
+// references, outside links) while at least link_item_size bytes of
 // the window are left (so no item is cut) and the output block has not passed
 // its flush level, and stops before the end token; the last few items before
 // either limit are left to decode_item. Returns the bytes consumed; adds the

@@ -5,6 +5,7 @@
 #include "extractor/block_writer.h"
 #include "extractor/item_text.h"
 #include "extractor/run_decoder.h"
+#include "extractor/source_writer.h"
 
 #include <cstring>
 
@@ -14,6 +15,11 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
                    size_t& out_size) {
     TextOut out{out_bytes};
     out_size = 0;
+    if (s.save_commands) {
+        size_t consumed = decode_source_item(s, item, available, out);
+        out_size = out.size;
+        return consumed;
+    }
     if (available == 0) return 0;
     uint8_t b = item[0];
 
@@ -68,8 +74,10 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
     for (;;) {
         if (output.filled > output_flush_level && !put_block(out, state.spinner, line_ends))
             return UncompileFailure::write_error;
-        // Keep an item's worth of unread bytes, so that no item is split by a refill.
-        if (window.count < link_item_size && !window.exhausted) {
+        // Keep an item's worth of unread bytes, so that no item is split by a
+        // refill; with commands, the look-ahead's worth.
+        if (window.count < (state.save_commands ? decode_lookahead : link_item_size) &&
+            !window.exhausted) {
             std::memmove(window.bytes, window.bytes + window.start, window.count);
             window.start = 0;
             int64_t got =
@@ -95,10 +103,20 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
         size_t consumed =
             decode_item(state, item, window.count, output.bytes + output.filled, written);
         output.filled += written;
-        if (consumed == 0) break;
+        if (consumed == 0) {
+            if (written > 0) continue; // the text before the item goes on
+            break;
+        }
         if (item[0] == token_line_end) ++line_ends;
         window.start += consumed;
         window.count -= consumed;
+    }
+    for (bool more = state.save_commands; more;) {
+        if (output.filled > output_flush_level && !put_block(out, state.spinner, line_ends))
+            return UncompileFailure::write_error;
+        TextOut rest{output.bytes + output.filled};
+        more = finish_source(state, rest);
+        output.filled += rest.size;
     }
     output.bytes[output.filled++] = text_end_byte;
     if (!put_block(out, state.spinner, line_ends) || !earlier_blocks_written(out))

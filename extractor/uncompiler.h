@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/console.h"
+#include "common/document.h"
 #include "common/work_block.h"
 #include "extractor/output_block.h"
 #include "extractor/program_input.h"
@@ -14,16 +15,43 @@ namespace quill {
 
 // The document is read through a window of at most this many bytes.
 inline constexpr size_t window_capacity = largest_read;
-// No item writes more than this many bytes of text.
-inline constexpr size_t longest_item_text = 24;
+// No item writes more than this many bytes of text (with /e an item can bring
+// the commands that come before it, such as a status line).
+inline constexpr size_t longest_item_text = 4096;
 // The output block is flushed once more than this is waiting.
-inline constexpr size_t output_flush_level = 65504;
+inline constexpr size_t output_flush_level = work_block_size - longest_item_text - 32;
+// With /e an item is decoded with up to this many bytes of the document
+// after it at hand (the window is refilled before fewer are left).
+inline constexpr size_t decode_lookahead = 4096;
 
 struct InputWindow {
     uint8_t* bytes = nullptr; // at least window_capacity bytes, owned by the caller
     size_t start = 0;         // first unread byte
     size_t count = 0;         // unread bytes
     bool exhausted = false;
+};
+
+// With /e: what compiling the text written so far leaves in the compiler, so
+// that each item is written in the form that gives it back.
+struct CompilerModel {
+    // A change of the kind would overwrite the token last written.
+    bool colour_pending = true;
+    bool style_pending = true;
+    bool keys_pending = false;
+    bool link_open = false;
+    bool column_zero = true; // no column used on the line yet
+    // The line-start colour and style tokens still to come on this line.
+    bool line_start_colour = true;
+    bool line_start_style = true;
+    bool box_conversion = false;
+};
+
+// With /e: what the text carries besides the document.
+struct SourceExtras {
+    const uint8_t* viewer = nullptr;      // settings_end_offset bytes of the viewer, or none
+    const uint8_t* status_line = nullptr; // the document status line with its line end
+    size_t status_size = 0;
+    unsigned picture_count = 0; // pictures the program names
 };
 
 struct UncompileState {
@@ -38,7 +66,16 @@ struct UncompileState {
     uint8_t current_colour = 0x07;
     uint8_t enabled_keys = 0xFF;
     unsigned highest_picture = 0;
-    Spinner* spinner = nullptr; // uncompile turns it once per line end when set
+
+    CompilerModel model;
+    SourceExtras extras;
+    size_t glyphs_entered = interface_glyph_count; // glyphs the text has listed
+    unsigned links_opened = 0;
+    bool status_written = false;
+    bool settings_written = false;
+    size_t label_bytes_used = 0; // label bytes that lists of glyphs overwrote
+    bool trial = false;          // decoding ahead: no look-ahead of its own
+    Spinner* spinner = nullptr;  // uncompile turns it once per line end when set
 };
 
 // Decodes the item at `item`, of which `available` bytes are at hand, and

@@ -2,6 +2,7 @@
 // a source text with its pictures.
 #include "common/console.h"
 #include "common/host.h"
+#include "common/little_endian.h"
 #include "extractor/run_state.h"
 
 #include <new>
@@ -51,6 +52,16 @@ void write_text(ExtractorRun& run) {
     state.glyph_count = run.info.glyph_count;
     state.colour_mask = run.info.colour_mask;
     state.spinner = &run.spinner;
+    if (state.save_commands && run.info.settings_loaded) {
+        const uint8_t* viewer = run.info.viewer_settings.data();
+        state.extras.viewer = viewer;
+        unsigned entries = read_le16(viewer + picture_count_offset);
+        state.extras.picture_count = entries > 0 ? entries - 1 : 0;
+        if (run.info.status_size > 0) {
+            state.extras.status_line = run.info.status_line.data();
+            state.extras.status_size = run.info.status_size;
+        }
+    }
 
     InputWindow window{run.input_window.get()};
     OutputBlock block{run.output_block.get()};

@@ -3,14 +3,18 @@
 #include "common/bmp_format.h"
 #include "common/text_encoding.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/random_source.h"
 #include "unquill_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill {
@@ -270,6 +274,101 @@ TEST(RoundTrip, CompileExtractCompileGivesTheSameDocument) {
     }
 }
 
+// Compiles `source` with /e (and `options`) in one directory, extracts it with
+// /e into another, compiles the text there alike: the two programs, or "" when
+// a step fails.
+struct RoundTrip {
+    std::string first;
+    std::string second;
+    std::string text;
+};
+
+RoundTrip round_trip(const std::string& source, const std::vector<std::string>& options,
+                     const std::vector<std::pair<std::string, std::string>>& files) {
+    RoundTrip r;
+    TempDirectory one;
+    one.write("doc.txt", source);
+    for (const auto& [name, bytes] : files)
+        one.write(name, bytes);
+    std::vector<std::string> args = {"doc.txt", "doc.exe", "/e"};
+    args.insert(args.end(), options.begin(), options.end());
+    test::run_program(QUILLEX_PATH, one.path, args, "");
+    r.first = one.read("doc.exe");
+    TempDirectory two;
+    two.write("doc.exe", r.first);
+    test::run_program(UNQUILL_PATH, two.path, {"doc", "/e"}, "");
+    r.text = two.read("doc.qsr");
+    args[0] = "doc.qsr";
+    args[1] = "again.exe";
+    test::run_program(QUILLEX_PATH, two.path, args, "");
+    r.second = two.read("again.exe");
+    return r;
+}
+
+// Random texts of every command, with the pictures they name, come back as
+// the same program, byte for byte.
+TEST(RoundTrip, RandomSourcesGiveTheSameProgram) {
+    std::mt19937 pixels(7);
+    const std::vector<std::pair<std::string, std::string>> pictures = {
+        {"pic.bmp", random_bmp(pixels, 37, 21)}, {"a.bmp", random_bmp(pixels, 8, 3)}};
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        std::string source = test_support::random_source(random, 40 + seed * 4);
+        RoundTrip r = round_trip(source,
+                                 seed % 3 == 0 ? std::vector<std::string>{"/p", "/s"}
+                                               : std::vector<std::string>{},
+                                 pictures);
+        ASSERT_FALSE(r.first.empty()) << seed;
+        EXPECT_TRUE(r.first == r.second)
+            << "seed " << seed << ", " << first_difference(r.first, r.second);
+    }
+}
+
+// Each construct that the plain defaults of the extractor's text lose.
+TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"link ending in the colour in effect", "t\n`\\link\\ after \\"},
+        {"link text of hex digits", "t\n`\\12ab\\ `\\031e1234\\"},
+        {"own colour at a line start", "t\n`\\01701fown\\"},
+        {"box drawing", "t\n`r\xa9\xb0\xa9\xa4\xa9\xb4`r\xa9\xb0"},
+        {"restated colour, style and keys", "t\nab`c07c`u`ud`eupe"},
+        {"F1 alone", "t\na`df1b`ef1"},
+        {"two anchors on a line", "t\n`tq`#01x\ny`kq"},
+        {"tab at a line start", "t\n\tx\n`c1e\ty"},
+        {"status block on a line of its own", "t\n`!`c1e\xb0\xa1 state\nb\xb1\xa1"},
+        {"status block with a link and a picture first", "t\n`!`\\s\\`{pic}\na`\\b\\`{a}"},
+        {"replaced status block", "t\n`!\xb2\xa1`!x`!y\n\xb3\xa1"},
+        {"settings", "`l24`[1f_\xb4\xa1"
+                     "ab]`|_0102030405ff title\nb"},
+        {"label overwritten", "`[\xb5\xa1\xb5\xa2]`[x]t\n\xb6\xa1"},
+        {"picture that fails", "t\n`{missing}`{pic}"},
+    };
+    std::mt19937 pixels(3);
+    const std::vector<std::pair<std::string, std::string>> pictures = {
+        {"pic.bmp", random_bmp(pixels, 9, 10)}, {"a.bmp", random_bmp(pixels, 3, 2)}};
+    for (const auto& [name, source] : cases) {
+        RoundTrip r = round_trip(source, {}, pictures);
+        ASSERT_FALSE(r.first.empty()) << name;
+        EXPECT_TRUE(r.first == r.second)
+            << name << ", " << first_difference(r.first, r.second) << "\n"
+            << r.text;
+    }
+}
+
+// The guided tour, with its pictures.
+TEST(RoundTrip, TheTourComesBackExact) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string examples = EXAMPLES_DIR;
+    RoundTrip r = round_trip(
+        read(examples + "/tour.txt"), {},
+        {{"quill.bmp", read(examples + "/quill.bmp")}, {"map.bmp", read(examples + "/map.bmp")}});
+    ASSERT_FALSE(r.first.empty());
+    EXPECT_TRUE(r.first == r.second) << first_difference(r.first, r.second);
+}
+
 TEST(RoundTrip, Utf8TextsComeBackAsTheyWent) {
     for (unsigned seed = 1; seed <= 30; ++seed) {
         TempDirectory first;
@@ -298,14 +397,15 @@ TEST(RoundTrip, Utf8TextsComeBackAsTheyWent) {
             << "\nextracted:\n"
             << second.read("doc.qsr");
         EXPECT_EQ(before.pictures, after.pictures) << "seed " << seed;
+        EXPECT_TRUE(program == second.read("again.exe")) << "seed " << seed;
     }
 }
 
-// The guided tour through both paths: the UTF-8 text that unquill /u /e gives
-// is iconv's conversion of the GB2312 text that unquill /e gives, and it
-// compiles with /u to the program that the GB2312 text gives.
-TEST(RoundTrip, TheTourInUtf8TakesTheGb2312Path) {
-    const std::string examples = std::string(PROJECT_SOURCE_DIR) + "/examples/";
+// The guided tour in UTF-8: quillex /u /e, unquill /u /e and quillex /u /e
+// give the same program again; the UTF-8 text is iconv's conversion of the
+// GB2312 text that unquill /e gives, and compiles to the program that gives.
+TEST(RoundTrip, TheTourInUtf8ComesBackExact) {
+    const std::string examples = std::string(EXAMPLES_DIR) + "/";
     TempDirectory dir;
     for (const char* name : {"tour-utf8.txt", "quill.bmp", "map.bmp"})
         std::filesystem::copy_file(examples + name, dir.file(name));
@@ -320,6 +420,8 @@ TEST(RoundTrip, TheTourInUtf8TakesTheGb2312Path) {
     EXPECT_TRUE(utf8 == utf8_of(gb2312));
     ASSERT_EQ(compile(dir, "u8.qsr", "u8.exe", {"/u"}).exit_code, 0);
     ASSERT_EQ(compile(dir, "gb.qsr", "gb.exe").exit_code, 0);
+    EXPECT_TRUE(dir.read("u8.exe") == dir.read("tour.exe"))
+        << first_difference(dir.read("u8.exe"), dir.read("tour.exe"));
     EXPECT_TRUE(dir.read("u8.exe") == dir.read("gb.exe"));
 
     // Without commands the same holds for the readable text.

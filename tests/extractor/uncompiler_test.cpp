@@ -94,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"colour restated", {0x01, 0x07}, ""},
         ItemCase{"colour change", {0x01, 0x1E}, "`c1e"},
         ItemCase{"colour change and back", {0x01, 0x1E, 0x01, 0x07}, "`c1e`c07"},
-        ItemCase{"key mask unchanged", {0x02, 0xFF}, ""}, ItemCase{"up off", {0x02, 0xFE}, "`dup"},
-        ItemCase{"pp off", {0x02, 0xF8}, "`dup`dpu`dho"},
+        ItemCase{"key mask restated", {0x02, 0xFF}, "`eup"},
+        ItemCase{"up off", {0x02, 0xFE}, "`dup"}, ItemCase{"pp off", {0x02, 0xF8}, "`dup`dpu`dho"},
         ItemCase{"np off", {0x02, 0xC7}, "`ddn`dpd`den"},
         ItemCase{"pp off and on", {0x02, 0xF8, 0x02, 0xFF}, "`dup`dpu`dho`eup`epu`eho"},
-        ItemCase{"F1 alone writes nothing", {0x02, 0xBF}, ""},
-        ItemCase{"F1 and up", {0x02, 0xBE, 0x02, 0xBF}, "`dup`eup"},
+        ItemCase{"F1 alone", {0x02, 0xBF}, "`df1"},
+        ItemCase{"F1 and up", {0x02, 0xBE, 0x02, 0xBF}, "`dup`df1`eup"},
         ItemCase{"first picture", {0x03, 0x01}, "`{qz01}"},
         ItemCase{"picture shown again", {0x03, 0x01, 0x03, 0x01}, "`{qz01}`<01"},
         ItemCase{"picture named twice", {0x03, 0x01, 0x03, 0x02}, "`{qz01}`{qz02}"},
@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"number above 99 in hex", {0x07, 0x64}, "`#64"},
         ItemCase{"skip", {0x08, 0x05}, "`s05"}, ItemCase{"skip 79", {0x08, 0x4F}, "`s79"},
         ItemCase{"codes never written", {0x04, 0x41, 0x05, 0x00, 0x09, 0x09}, ""},
-        ItemCase{"anchors at a line start", {0x0A, 0x09, 0x00, 0xF1, 0x07, 0x02}, "\r\n`tq`#02"}));
+        ItemCase{"anchors at a line start, the last command's first",
+                 {0x0A, 0x09, 0x00, 0xF1, 0x07, 0x02},
+                 "\r\n`#02`tq"}));
 
 INSTANTIATE_TEST_SUITE_P(
     FontCharacters, ItemsWithCommands,
@@ -127,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"symbol below ASCII", {0x0B}, "`x0b"},
         ItemCase{"last symbol below ASCII", {0x1D}, "`x1d"},
         ItemCase{"first plain character", {0x1E}, "\x1e"}, ItemCase{"ASCII", {0x41, 0x7E}, "A~"},
-        ItemCase{"backquote doubled", {0x60}, "``"}, ItemCase{"corner", {0x7F}, "\xa9\xb0"},
-        ItemCase{"tees", {0x83, 0x84, 0x85, 0x86}, "\xa9\xc0\xa9\xc8\xa9\xd0\xa9\xd8"},
-        ItemCase{"vertical", {0x88}, "\xa9\xa6"},
-        ItemCase{"horizontal pair", {0x87, 0x87}, "\xa9\xa4"},
-        ItemCase{"three horizontal pieces", {0x87, 0x87, 0x87, 0x41}, "\xa9\xa4`x87A"},
+        ItemCase{"backquote doubled", {0x60}, "``"}, ItemCase{"corner", {0x7F}, "`r\xa9\xb0"},
+        ItemCase{"tees", {0x83, 0x84, 0x85, 0x86}, "`r\xa9\xc0\xa9\xc8\xa9\xd0\xa9\xd8"},
+        ItemCase{"vertical", {0x88}, "`r\xa9\xa6"},
+        ItemCase{"horizontal pair", {0x87, 0x87}, "`r\xa9\xa4"},
+        ItemCase{"three horizontal pieces", {0x87, 0x87, 0x87, 0x41}, "`r\xa9\xa4`x87A"},
         ItemCase{"lone horizontal", {0x87, 0x41}, "`x87A"}, ItemCase{"crossing", {0x9F}, "`x9f"},
         ItemCase{"symbols above the boxes", {0x89, 0xA0}, "`x89`xa0"},
         ItemCase{"glyph", {0xA1, 0x31}, "\xb0\xa1"},
@@ -216,7 +218,8 @@ TEST(Window, ItemsAcrossTheWindowBoundaryAreDecodedWhole) {
             document.push_back(0x00);
             document.push_back(0x00);
             std::string expected(at, 'a');
-            expected += item[0] == 0x06 ? "`\\011e" : "\xa9\xa4\xa9\xa4";
+            // Behind the link, text of hex digits: its colours are written.
+            expected += item[0] == 0x06 ? "`\\011e07" : "`r\xa9\xa4\xa9\xa4";
             expected += std::string(70000, 'b') + "\x1a";
             Decoder d(Mode::commands);
             std::string text = d.run(document);

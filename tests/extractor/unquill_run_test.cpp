@@ -164,7 +164,7 @@ TEST_F(Unquill, Utf8TextsGiveBoxDrawingCharactersAndMarkWhatGb2312Lacks) {
         std::string text;
     } cases[] = {
         {{"prog", "/u"}, "prog.txt", "┌┐└┘├┤┬┴│─ A 啊\uFFFD\r\nB\x1A"},
-        {{"prog", "/e", "/u"}, "prog.qsr", "┌┐└┘├┤┬┴│─`x87A`x9f啊\uFFFD\r\nB\x1A"},
+        {{"prog", "/e", "/u"}, "prog.qsr", "`r┌┐└┘├┤┬┴│─`x87A`x9f啊\uFFFD\r\nB\x1A"},
     };
     for (const Case& c : cases) {
         RunResult r = run(c.arguments);
@@ -389,7 +389,8 @@ TEST_F(Unquill, DocumentLargerThanTheWindow) {
     put_program("prog.exe", p);
     RunResult r = run({"prog", "/e"});
     EXPECT_EQ(r.exit_code, 0);
-    std::string expected = std::string(65533, 'a') + "`\\011e";
+    // The text behind the link begins with hex digits: its colours are written.
+    std::string expected = std::string(65533, 'a') + "`\\011e07";
     for (int line = 0; line < 700; ++line)
         expected += std::string(100, 'b') + "\r\n";
     std::string text = dir.read("prog.qsr");

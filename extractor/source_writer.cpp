@@ -1,0 +1,586 @@
+#include "extractor/source_writer.h"
+
+#include "common/document.h"
+#include "common/little_endian.h"
+#include "common/program_layout.h"
+#include "common/source_language.h"
+
+#include <algorithm>
+
+namespace quill {
+
+namespace {
+
+// Bounds on what one call writes, so that it fits in longest_item_text.
+constexpr size_t glyphs_per_call = 128;
+constexpr size_t glyphs_per_block = 32;
+constexpr unsigned links_per_block = 30;
+constexpr unsigned pictures_per_block = 40;
+constexpr size_t anchors_per_call = 256;
+constexpr size_t tab_spaces = 8;
+
+void characters_placed(CompilerModel& m) {
+    m.colour_pending = false;
+    m.style_pending = false;
+    m.keys_pending = false;
+    m.column_zero = false;
+    m.line_start_colour = m.line_start_style = false;
+}
+
+uint16_t listed_code(const UncompileState& s, size_t index) {
+    return read_le16(s.glyph_code_bytes + 2 * index);
+}
+
+bool knows_glyph(const UncompileState& s, size_t index) {
+    return s.info_present && index < s.glyph_count;
+}
+
+// Glyphs that no item of the document lists first come from a status line or
+// a status label; without either, a gap in the list is not the compiler's.
+bool glyphs_hidden(const UncompileState& s) {
+    const uint8_t* v = s.extras.viewer;
+    if (v == nullptr) return false;
+    return s.extras.status_line != nullptr ||
+           !std::equal(template_status_label_text,
+                       template_status_label_text + status_label_text_length,
+                       v + status_label_text_offset);
+}
+
+// Status blocks may still be written: the document has a status line of its
+// own, which is written last and replaces every earlier block.
+bool blocks_allowed(const UncompileState& s) {
+    return s.extras.status_line != nullptr && !s.status_written;
+}
+
+// An empty status block closed by a line feed: it clears what placing a
+// character clears (pending tokens, an open link) and leaves no trace in the
+// document, except that at column 0 the line-start tokens are written again.
+bool clear_by_empty_block(UncompileState& s, TextOut& out) {
+    if (!blocks_allowed(s)) return false;
+    out.command(letter_status_block);
+    out.line_end();
+    CompilerModel& m = s.model;
+    m.colour_pending = m.style_pending = m.keys_pending = false;
+    m.link_open = false;
+    if (m.column_zero) {
+        m.colour_pending = m.style_pending = true;
+        m.line_start_colour = m.line_start_style = true;
+    }
+    return true;
+}
+
+// Lists the glyphs below `index` that the text has not listed yet, four a
+// status label command (the label itself is written again at the end). False
+// when more are left for another call.
+bool list_glyphs_before(UncompileState& s, TextOut& out, size_t index) {
+    size_t limit = std::min(index, s.glyph_count);
+    size_t listed = 0;
+    if (blocks_allowed(s)) {
+        // While status blocks may be written, a hidden one lists them: the
+        // label cannot always be given back its template bytes.
+        while (s.glyphs_entered < limit) {
+            if (listed >= glyphs_per_call) return false;
+            out.command(letter_status_block);
+            for (size_t n = 0; n < glyphs_per_block && s.glyphs_entered < limit; ++n, ++listed) {
+                uint16_t code = listed_code(s, s.glyphs_entered++);
+                if (s.model.box_conversion && box_piece_of(code).count > 0) {
+                    out.command(letter_box_conversion);
+                    s.model.box_conversion = false;
+                }
+                out.put_code(code);
+            }
+            out.command(letter_status_block);
+        }
+        return true;
+    }
+    while (s.glyphs_entered < limit) {
+        if (listed >= glyphs_per_call) return false;
+        out.command(letter_status_label);
+        size_t columns = 0;
+        while (columns < status_label_text_length && s.glyphs_entered < limit) {
+            out.put_code(listed_code(s, s.glyphs_entered++));
+            columns += 2;
+            ++listed;
+        }
+        if (columns < status_label_text_length) out.put(status_label_close);
+        s.label_bytes_used = std::max(s.label_bytes_used, columns);
+    }
+    return true;
+}
+
+// The first link number and the first picture above `highest` that the
+// status line holds, or 0.
+unsigned status_first(const UncompileState& s, uint8_t code, unsigned above) {
+    const uint8_t* p = s.extras.status_line;
+    for (size_t at = 0; at + 1 < s.extras.status_size;) {
+        uint8_t b = p[at];
+        if (b == code && p[at + 1] > above) return p[at + 1];
+        at += b <= last_token_code ? token_item_size(b) : item_length(b);
+    }
+    return 0;
+}
+
+void write_status_line(UncompileState& s, TextOut& out, bool close);
+
+// Before link or picture `wanted`: the numbers that only status blocks took,
+// in hidden status blocks, or the status line itself where its numbers come.
+// False when another call must go on.
+bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted) {
+    unsigned& done = links ? s.links_opened : s.highest_picture;
+    if (done + 1 >= wanted || !blocks_allowed(s)) return true;
+    if (s.trial) {
+        out.put(command_character);
+        return true;
+    }
+    unsigned next = done + 1;
+    unsigned first = status_first(s, links ? token_link : token_picture, done);
+    if (first == next) {
+        write_status_line(s, out, true);
+        return false;
+    }
+    unsigned last = wanted - 1;
+    if (first > next && first <= last) last = first - 1;
+    last = std::min(last, next + (links ? links_per_block : pictures_per_block) - 1);
+    out.command(letter_status_block);
+    for (unsigned n = next; n <= last; ++n) {
+        if (links) {
+            out.decimal_command(letter_link, static_cast<uint8_t>(n));
+        } else {
+            picture_token(out, s, static_cast<uint8_t>(n));
+        }
+    }
+    out.command(letter_status_block);
+    done = last;
+    return false;
+}
+
+void line_end(UncompileState& s, TextOut& out) {
+    out.line_end();
+    CompilerModel& m = s.model;
+    m.colour_pending = m.style_pending = true;
+    m.keys_pending = false;
+    m.link_open = false;
+    m.column_zero = true;
+    m.line_start_colour = m.line_start_style = true;
+}
+
+// A glyph reference; false when glyphs before it still have to be listed.
+bool glyph_item(UncompileState& s, TextOut& out, size_t index) {
+    if (knows_glyph(s, index) && index > s.glyphs_entered && glyphs_hidden(s)) {
+        if (s.trial) {
+            out.put(command_character);
+            return true;
+        }
+        if (!list_glyphs_before(s, out, index)) return false;
+    }
+    CompilerModel& m = s.model;
+    if (knows_glyph(s, index) && m.box_conversion &&
+        box_piece_of(listed_code(s, index)).count > 0) {
+        out.command(letter_box_conversion);
+        m.box_conversion = false;
+    }
+    uint8_t text[2];
+    glyph_text(s, index, text);
+    out.put(text[0]);
+    out.put(text[1]);
+    if (knows_glyph(s, index) && index >= s.glyphs_entered) s.glyphs_entered = index + 1;
+    characters_placed(m);
+    return true;
+}
+
+void box_code(UncompileState& s, TextOut& out, uint16_t code) {
+    if (!s.model.box_conversion) {
+        out.command(letter_box_conversion);
+        s.model.box_conversion = true;
+    }
+    out.put_code(code);
+}
+
+size_t font_character(UncompileState& s, TextOut& out, const uint8_t* item, size_t available) {
+    uint8_t b = item[0];
+    size_t consumed = 1;
+    if (b >= first_plain_char && b <= last_plain_char) {
+        // A backslash would close the link the compiler still has open.
+        if (b == backslash && s.model.link_open) clear_by_empty_block(s, out);
+        if (b == command_character)
+            out.command(command_character);
+        else
+            out.put(b);
+    } else if (b == box_horizontal && available >= 2 && is_horizontal_pair(item)) {
+        box_code(s, out, horizontal_pair_code);
+        consumed = 2;
+    } else if (b >= box_top_left && b <= box_vertical && b != box_horizontal) {
+        box_code(s, out, box_codes[b - box_top_left]);
+    } else {
+        out.hex_command(letter_font_character, b);
+    }
+    characters_placed(s.model);
+    return consumed;
+}
+
+bool is_anchor(const uint8_t* item) {
+    return item[0] == token_link_anchor ||
+           (item[0] == token_style_or_key && item[1] >= topic_anchor_bit);
+}
+
+// Anchors stand at the start of their line, the last command's first: their
+// commands are written in the opposite order.
+size_t anchors(TextOut& out, const uint8_t* item, size_t available) {
+    size_t count = 0;
+    while (count < anchors_per_call && (count + 1) * token_size <= available &&
+           is_anchor(item + count * token_size))
+        ++count;
+    for (size_t i = count; i-- > 0;) {
+        const uint8_t* a = item + i * token_size;
+        if (a[0] == token_link_anchor)
+            out.decimal_command(letter_link_anchor, a[1]);
+        else
+            out.key_command(letter_topic, static_cast<uint8_t>(a[1] & ~topic_anchor_bit));
+    }
+    return count * token_size;
+}
+
+void style_item(UncompileState& s, TextOut& out, uint8_t style) {
+    CompilerModel& m = s.model;
+    if (m.line_start_style) {
+        m.line_start_style = false;
+        style_token(out, s, style);
+        return;
+    }
+    m.line_start_colour = m.line_start_style = false;
+    if (m.style_pending && !m.column_zero) clear_by_empty_block(s, out);
+    if (style == s.current_style) {
+        // Twice the same change: a token that restates the style.
+        out.command(letter_underline_sign);
+        out.command(letter_underline_sign);
+    } else {
+        style_token(out, s, style);
+    }
+    m.style_pending = true;
+}
+
+void key_mask_item(UncompileState& s, TextOut& out, uint8_t mask) {
+    CompilerModel& m = s.model;
+    m.line_start_colour = m.line_start_style = false;
+    if (m.keys_pending && !m.column_zero) clear_by_empty_block(s, out);
+    uint8_t changed = static_cast<uint8_t>(mask ^ s.enabled_keys);
+    if ((changed & ~key_help) == 0) {
+        const KeyName& help = key_names[std::size(key_names) - 1];
+        static_assert(key_names[std::size(key_names) - 1].mask == key_help);
+        if (changed == 0) {
+            // A command that changes nothing restates the mask.
+            int bit = 0;
+            while (bit < movement_key_count && !(mask & 1u << bit))
+                ++bit;
+            const KeyName& name = bit < movement_key_count ? key_names[bit] : key_names[0];
+            out.command(bit < movement_key_count ? letter_enable_keys : letter_disable_keys);
+            out.put(name.first);
+            out.put(name.second);
+        } else {
+            out.command(mask & key_help ? letter_enable_keys : letter_disable_keys);
+            out.put(help.first);
+            out.put(help.second);
+        }
+        s.enabled_keys = mask;
+    } else {
+        key_mask_token(out, s, mask);
+        if (changed & key_help) {
+            const KeyName& help = key_names[std::size(key_names) - 1];
+            out.command(mask & key_help ? letter_enable_keys : letter_disable_keys);
+            out.put(help.first);
+            out.put(help.second);
+        }
+    }
+    m.keys_pending = true;
+}
+
+// The colour in effect behind the link whose text starts at `p`: the colour
+// token that ends the link, or the line-start colour of the next line.
+bool colour_after_link(const UncompileState& s, const uint8_t* p, size_t n, uint8_t& colour) {
+    size_t at = 0;
+    while (at + 1 < n) {
+        uint8_t b = p[at];
+        if (b == token_colour) {
+            colour = colour_of_token(s, p[at + 1]);
+            return true;
+        }
+        if (b == token_line_end) {
+            at += token_size;
+            while (at + 1 < n && is_anchor(p + at))
+                at += token_size;
+            if (at + 1 >= n || p[at] != token_colour) return false;
+            colour = colour_of_token(s, p[at + 1]);
+            return true;
+        }
+        if (b <= last_token_code) {
+            if (is_end_token(b, p[at + 1])) return false;
+            at += token_item_size(b);
+        } else {
+            at += item_length(b);
+        }
+    }
+    return false;
+}
+
+// Whether the text written for the items at `p` begins with two hex digits,
+// which a link command in front of them would take as its colours.
+bool text_begins_with_hex(const UncompileState& s, const uint8_t* p, size_t n) {
+    UncompileState trial = s;
+    trial.trial = true;
+    uint8_t scratch[longest_item_text];
+    TextOut out{scratch};
+    size_t at = 0;
+    for (int items = 0; items < 8 && out.size < 2 && at < n; ++items) {
+        size_t consumed = decode_source_item(trial, p + at, n - at, out);
+        if (consumed == 0) break;
+        at += consumed;
+    }
+    return out.size >= 2 && is_hex_digit(scratch[0]) && is_hex_digit(scratch[1]);
+}
+
+// A link item, with the link's own colour when it has one. False when links
+// that only status blocks opened must come first.
+bool link_item(UncompileState& s, TextOut& out, const uint8_t* link, size_t available,
+               bool own_given, uint8_t own) {
+    uint8_t number = link[1];
+    if (!number_before(s, out, true, number)) return false;
+    uint8_t highlight = link[3];
+    CompilerModel& m = s.model;
+    m.line_start_colour = m.line_start_style = false;
+    out.decimal_command(letter_link, number);
+    bool hex_follows =
+        !s.trial && text_begins_with_hex(s, link + link_item_size, available - link_item_size);
+    if (own_given || hex_follows) {
+        out.hex(highlight);
+        out.hex(own_given ? own : s.current_colour);
+    } else if (highlight != default_highlight(s.current_colour)) {
+        out.hex(highlight);
+    }
+    s.links_opened = std::max<unsigned>(s.links_opened, number);
+    m.link_open = true;
+    // The compiler appends the next colour change behind the highlight token.
+    m.colour_pending = false;
+    return true;
+}
+
+void colour_command(UncompileState& s, TextOut& out, uint8_t colour) {
+    out.hex_command(letter_colour, colour);
+    s.current_colour = colour;
+    s.model.colour_pending = true;
+}
+
+// A colour token: 0 when another call must go on.
+size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t available) {
+    CompilerModel& m = s.model;
+    uint8_t colour = colour_of_token(s, item[1]);
+    if (m.line_start_colour) {
+        m.line_start_colour = false;
+        colour_token(out, s, item[1]);
+        return token_size;
+    }
+    // A tab at a line start writes the line-start tokens again, then its spaces.
+    bool tab = m.column_zero && !m.line_start_style && available >= 2 * token_size + tab_spaces &&
+               colour == s.current_colour && item[2] == token_style_or_key &&
+               item[3] == s.current_style &&
+               std::all_of(item + 2 * token_size, item + 2 * token_size + tab_spaces,
+                           [](uint8_t b) { return b == ' '; });
+    if (tab && (m.link_open || m.colour_pending)) {
+        out.put(tab_byte);
+        characters_placed(m);
+        return 2 * token_size + tab_spaces;
+    }
+    if (m.link_open) {
+        // The token that ends the link.
+        if (colour == s.current_colour) {
+            out.put(backslash);
+            m.colour_pending = true;
+        } else {
+            colour_command(s, out, colour);
+        }
+        m.link_open = false;
+        m.line_start_colour = m.line_start_style = false;
+        return token_size;
+    }
+    if (available >= token_size + link_item_size && item[2] == token_link &&
+        colour != s.current_colour) {
+        // A colour token in front of a link is its own colour unless the
+        // colour stays in effect behind the link.
+        uint8_t behind = 0;
+        bool known = !s.trial && colour_after_link(s, item + token_size + link_item_size,
+                                                   available - token_size - link_item_size, behind);
+        if (m.colour_pending || !known || behind != colour)
+            return link_item(s, out, item + token_size, available - token_size, true, colour)
+                       ? token_size + link_item_size
+                       : 0;
+    }
+    if (m.colour_pending && m.column_zero && !m.line_start_style) {
+        // The line-start tokens once more, not of a tab: an empty status block.
+        if (clear_by_empty_block(s, out)) return colour_item(s, out, item, available);
+    } else if (m.colour_pending) {
+        clear_by_empty_block(s, out);
+    }
+    m.line_start_colour = m.line_start_style = false;
+    colour_command(s, out, colour);
+    return token_size;
+}
+
+void write_status_line(UncompileState& s, TextOut& out, bool close) {
+    s.status_written = true;
+    CompilerModel saved = s.model;
+    uint8_t colour = s.current_colour;
+    uint8_t style = s.current_style;
+    s.model = CompilerModel{};
+    s.model.box_conversion = saved.box_conversion;
+    s.current_colour = initial_colour;
+    s.current_style = style_plain;
+    out.command(letter_status_block);
+    const uint8_t* p = s.extras.status_line;
+    size_t n = s.extras.status_size;
+    for (size_t at = 0; at < n && p[at] != token_line_end;) {
+        size_t consumed = decode_source_item(s, p + at, n - at, out);
+        if (consumed == 0) break;
+        at += consumed;
+    }
+    if (close) out.command(letter_status_block);
+    saved.box_conversion = s.model.box_conversion;
+    s.model = saved;
+    s.current_colour = colour;
+    s.current_style = style;
+}
+
+// The status label: colour, style and as many text bytes as differ from the
+// template or were overwritten by lists of glyphs.
+void write_status_label(const UncompileState& s, TextOut& out) {
+    const uint8_t* v = s.extras.viewer;
+    const uint8_t* text = v + status_label_text_offset;
+    uint8_t colour = v[status_label_colour_offset];
+    uint8_t style = v[status_label_style_offset];
+    size_t used = s.label_bytes_used;
+    for (size_t i = 0; i < status_label_text_length; ++i)
+        if (text[i] != template_status_label_text[i]) used = std::max(used, i + 1);
+    if (used == 0 && colour == template_status_label_colour && style == template_status_label_style)
+        return;
+    uint8_t written[2 * status_label_text_length + 2];
+    TextOut label{written};
+    size_t columns = 0;
+    while (columns < used) {
+        uint8_t b = text[columns];
+        if (b >= first_double_width) {
+            size_t index = static_cast<size_t>(
+                glyph_index(b, columns + 1 < status_label_text_length ? text[columns + 1] : 0));
+            if (columns + 2 > status_label_text_length || !knows_glyph(s, index)) break;
+            label.put_code(listed_code(s, index));
+            columns += 2;
+        } else {
+            if (b == carriage_return || b == line_feed || b == status_label_close) break;
+            label.put(b);
+            ++columns;
+        }
+    }
+    bool styled = style != style_plain && style_of_character('_') <= style &&
+                  style <= style_of_character('=');
+    const uint8_t style_signs[] = {letter_underline_sign, letter_overline_sign, letter_both_lines};
+    // Plain style cannot stand before text that begins with a style sign:
+    // such a label is written with a style, then styled plain by an empty one.
+    bool plain_after = !styled && label.size > 0 && style_of_character(written[0]) != 0;
+    out.command(letter_status_label);
+    out.hex(colour);
+    if (styled) out.put(style_signs[style - style_of_character('_')]);
+    if (plain_after) out.put(letter_underline_sign);
+    for (size_t i = 0; i < label.size; ++i)
+        out.put(written[i]);
+    if (columns < status_label_text_length) out.put(status_label_close);
+    if (plain_after) {
+        out.command(letter_status_label);
+        out.put(status_label_close);
+    }
+}
+
+void write_settings(const UncompileState& s, TextOut& out) {
+    const uint8_t* v = s.extras.viewer;
+    write_status_label(s, out);
+    uint8_t height = v[ega_row_height_offset];
+    if (height != template_row_height && height >= min_line_height && height <= 99)
+        out.decimal_command(letter_line_height, height);
+    const uint32_t places[] = {scroll_indicator_colour_offset, status_blank_colour_offset,
+                               label_highlight_offset,         label_colour_offset,
+                               clock_icon_colour_offset,       clock_colour_offset};
+    const uint8_t defaults[] = {template_scroll_indicator_colour, template_status_blank_colour,
+                                template_label_highlight,         template_label_colour,
+                                template_clock_icon_colour,       template_clock_colour};
+    uint8_t rest = v[status_rest_style_offset];
+    bool differs = rest != template_status_rest_style;
+    for (size_t i = 0; i < std::size(places); ++i)
+        differs = differs || v[places[i]] != defaults[i];
+    if (!differs) return;
+    out.command(letter_status_colours);
+    const uint8_t style_signs[] = {letter_underline_sign, letter_overline_sign, letter_both_lines};
+    for (uint8_t sign : style_signs)
+        if (style_of_character(sign) == rest) out.put(sign);
+    for (uint32_t place : places)
+        out.hex(v[place]);
+}
+
+} // namespace
+
+size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t available, TextOut& out) {
+    if (available == 0) return 0;
+    uint8_t b = item[0];
+    if (b > last_token_code && b < first_glyph_lead) return font_character(s, out, item, available);
+    if (available < token_size) return 0;
+    if (b >= first_glyph_lead)
+        return glyph_item(s, out, static_cast<size_t>(glyph_index(b, item[1]))) ? token_size : 0;
+    if (b == token_line_end) {
+        line_end(s, out);
+        return token_size;
+    }
+    if (is_end_token(b, item[1])) return 0;
+    if (available < token_item_size(b)) return 0;
+    if (is_anchor(item)) return anchors(out, item, available);
+    uint8_t v = item[1];
+    switch (b) {
+    case token_style_or_key:
+        if (v < first_hot_key) {
+            style_item(s, out, v);
+        } else {
+            s.model.line_start_colour = s.model.line_start_style = false;
+            out.key_command(letter_hot_key, v);
+        }
+        return token_size;
+    case token_colour:
+        return colour_item(s, out, item, available);
+    case token_key_mask:
+        key_mask_item(s, out, v);
+        return token_size;
+    case token_picture:
+        if (!number_before(s, out, false, v)) return 0;
+        s.model.line_start_colour = s.model.line_start_style = false;
+        picture_token(out, s, v);
+        return token_size;
+    case token_link:
+        return link_item(s, out, item, available, false, 0) ? link_item_size : 0;
+    case token_skip:
+        s.model.line_start_colour = s.model.line_start_style = false;
+        s.model.column_zero = false;
+        out.decimal_command(letter_skip, v);
+        return token_size;
+    default:
+        return token_size; // codes that are never written have no text
+    }
+}
+
+bool finish_source(UncompileState& s, TextOut& out) {
+    if (s.info_present && glyphs_hidden(s) && s.glyphs_entered < s.glyph_count &&
+        !list_glyphs_before(s, out, s.glyph_count))
+        return true;
+    if (!number_before(s, out, false, s.extras.picture_count + 1)) return true;
+    if (s.extras.viewer != nullptr && !s.settings_written) {
+        write_settings(s, out);
+        s.settings_written = true;
+        return true;
+    }
+    if (s.extras.status_line != nullptr && !s.status_written) write_status_line(s, out, false);
+    return false;
+}
+
+} // namespace quill
