@@ -30,9 +30,9 @@ language() {
     local status_top=$(((480 / height - 1) * height))
     convert "$work/$name.png" \( -clone 0 -crop "640x$((rows * height))+0+0" \) \
       \( -clone 0 -crop "640x$height+0+$status_top" \) -delete 0 -append +repage \
-      -colors 16 "PNG8:docs/language-$name.png"
+      -colors 16 -strip "PNG8:docs/language-$name.png"
   else
-    convert "$work/$name.png" -crop "640x$((rows * 18))+0+0" +repage -colors 16 \
+    convert "$work/$name.png" -crop "640x$((rows * 18))+0+0" +repage -colors 16 -strip \
       "PNG8:docs/language-$name.png"
   fi
 }
