@@ -5,9 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# -O2: GCC 12's -O3 gives false -Wrestrict warnings in std::string code.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build-release --target quillex unquill bench_table bench_quillex viewer_bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

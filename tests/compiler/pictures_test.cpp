@@ -66,8 +66,7 @@ TEST(Pictures, ConversionsFailuresAndTheTable) {
         compiled(5, "mono.bmp", " is not a 16-colors BMP file.\n\r") +
         compiled(6, "text.bmp", " Invalid BMP file.\n\r") + compiled(7, "wide.bmp", " OK.\r\n") +
         compiled(8, "good.bmp", " OK.\r\n") + "\n\r";
-    EXPECT_EQ(run.output,
-              banner() + "- \r\\ \r| \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     EXPECT_EQ(p.viewer_word(quill::picture_count_offset), 9);
@@ -104,7 +103,7 @@ TEST(Pictures, NoPicturesNoProgressLines) {
     TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
-    EXPECT_EQ(run.output, banner() + "- \rdoc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + "doc.txt -> doc.exe\n\r\n\r");
 }
 
 } // namespace
@@ -145,7 +144,7 @@ TEST(Pictures, APictureWithoutItsBmpFileIsReadFromThePngFile) {
         progress(4, "broken.png", open) + progress(4, "broken.png", read) +
         progress(4, "broken.png", compile) + " Invalid PNG file.\n\r" + "\n\r";
     EXPECT_EQ(run.output,
-              banner() + "- \r\\ \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+              banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     uint32_t table = p.far_pointer(3);

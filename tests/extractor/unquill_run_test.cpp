@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,9 +64,9 @@ std::string picture_lines(const std::string& name) {
            progress(name, "writing ...    ") + progress(name, "OK.            ") + "\n\r";
 }
 
-std::string success(const std::string& text_file, const std::string& spinner = "- \r",
-                    const std::string& pictures = "") {
-    return banner + "\n\r" + spinner + "prog.exe -> " + text_file + "\n\r\n\r" + pictures + "\n\r";
+// In a pipe, as here, the turning indicator is left out.
+std::string success(const std::string& text_file, const std::string& pictures = "") {
+    return banner + "\n\r" + "prog.exe -> " + text_file + "\n\r\n\r" + pictures + "\n\r";
 }
 
 TEST_F(Unquill, RefusedCommandLinesGiveTheUsageText) {
@@ -143,7 +145,7 @@ TEST_F(Unquill, WorkedExampleInItsThreeModes) {
 
     put_program("prog.exe", example(6, false));
     r = run({"prog", "other"}, "y");
-    EXPECT_EQ(r.output, banner + no_information + "y\n\r- \rprog.exe -> other.txt\n\r\n\r\n\r");
+    EXPECT_EQ(r.output, banner + no_information + "y\n\rprog.exe -> other.txt\n\r\n\r\n\r");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(dir.read("other.txt"), str({0x41, 0x0D, 0x0A, 0x42, 0x43, 0x20, 0x20, 0x1A}));
 }
@@ -169,7 +171,7 @@ TEST_F(Unquill, Utf8TextsGiveBoxDrawingCharactersAndMarkWhatGb2312Lacks) {
     for (const Case& c : cases) {
         RunResult r = run(c.arguments);
         std::string name = c.text_file;
-        EXPECT_EQ(r.output, banner + "\n\r- \r" + name +
+        EXPECT_EQ(r.output, banner + "\n\r" + name +
                                 ": 1 character is not in GB2312 and written as U+FFFD.\r\n" +
                                 "prog.exe -> " + name + "\n\r\n\r\n\r");
         EXPECT_EQ(r.exit_code, 0);
@@ -190,8 +192,7 @@ TEST_F(Unquill, ContinueQuestionWithoutTheInformation) {
         // /e is dropped without the information: the text has no commands.
         RunResult r = test::run_program(UNQUILL_PATH, fresh.path, {"prog", "/e"}, c.keys);
         if (c.answer == 'y') {
-            EXPECT_EQ(r.output,
-                      banner + no_information + "y\n\r- \rprog.exe -> prog.qsr\n\r\n\r\n\r")
+            EXPECT_EQ(r.output, banner + no_information + "y\n\rprog.exe -> prog.qsr\n\r\n\r\n\r")
                 << c.keys;
             EXPECT_EQ(r.exit_code, 0);
             EXPECT_EQ(fresh.read("prog.qsr"), "A\r\nBC  \x1a");
@@ -211,12 +212,11 @@ TEST_F(Unquill, OlderFormatsFindTheirInformation) {
         bool information;
         std::string output;
     } cases[] = {
-        {2, true, banner + searching + found + "\n\r- \rprog.exe -> prog.txt\n\r\n\r\n\r"},
-        {3, true, banner + searching + found + "\n\r- \rprog.exe -> prog.txt\n\r\n\r\n\r"},
-        {3, false,
-         banner + searching + no_information + "y\n\r- \rprog.exe -> prog.txt\n\r\n\r\n\r"},
+        {2, true, banner + searching + found + "\n\rprog.exe -> prog.txt\n\r\n\r\n\r"},
+        {3, true, banner + searching + found + "\n\rprog.exe -> prog.txt\n\r\n\r\n\r"},
+        {3, false, banner + searching + no_information + "y\n\rprog.exe -> prog.txt\n\r\n\r\n\r"},
         {4, true, success("prog.txt")},
-        {4, false, banner + no_information + "y\n\r- \rprog.exe -> prog.txt\n\r\n\r\n\r"},
+        {4, false, banner + no_information + "y\n\rprog.exe -> prog.txt\n\r\n\r\n\r"},
     };
     for (const Case& c : cases) {
         TempDirectory fresh;
@@ -239,7 +239,7 @@ TEST_F(Unquill, TextFileOverwriteQuestion) {
     }
     chmod(dir.file("prog.txt").c_str(), 0444);
     RunResult r = run({"prog"}, "y");
-    EXPECT_EQ(r.output, banner + "\n\r" + question + "y\n\r- \rprog.exe -> prog.txt\n\r\n\r\n\r");
+    EXPECT_EQ(r.output, banner + "\n\r" + question + "y\n\rprog.exe -> prog.txt\n\r\n\r\n\r");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(dir.read("prog.txt"), "A\r\nBC\xb0\xa1\x1a");
 }
@@ -284,7 +284,7 @@ TEST_F(Unquill, PicturesBecomeBmpFilesBesideTheText) {
     put_program("prog.exe", d.program);
     mkdir(dir.file("out").c_str(), 0755);
     RunResult r = run({"prog", "out\\", "/e"});
-    EXPECT_EQ(r.output, banner + "\n\r- \rprog.exe -> out\\prog.qsr\n\r\n\r" +
+    EXPECT_EQ(r.output, banner + "\n\rprog.exe -> out\\prog.qsr\n\r\n\r" +
                             picture_lines("out\\qz01.bmp") + picture_lines("out\\qz02.bmp") +
                             "\n\r");
     EXPECT_EQ(r.exit_code, 0);
@@ -299,9 +299,8 @@ TEST_F(Unquill, PictureOverwriteQuestion) {
     put_program("prog.exe", d.program);
     dir.write("qz01.bmp", "old one");
     RunResult r = run({"prog", "/e"}, "n");
-    EXPECT_EQ(r.output,
-              success("prog.qsr", "- \r",
-                      "qz01.bmp has exist, overwrite(y/n)? n\n\r" + picture_lines("qz02.bmp")));
+    EXPECT_EQ(r.output, success("prog.qsr", "qz01.bmp has exist, overwrite(y/n)? n\n\r" +
+                                                picture_lines("qz02.bmp")));
     EXPECT_EQ(dir.read("qz01.bmp"), "old one");
     EXPECT_EQ(dir.read("qz02.bmp"), reference_bmp(9, 10, d.rows9));
 
@@ -309,7 +308,7 @@ TEST_F(Unquill, PictureOverwriteQuestion) {
     chmod(dir.file("qz01.bmp").c_str(), 0444);
     r = run({"prog", "/e"}, "yyy");
     EXPECT_EQ(r.output, banner +
-                            "\n\rprog.qsr has exist, overwrite(y/n)? y\n\r- \r"
+                            "\n\rprog.qsr has exist, overwrite(y/n)? y\n\r"
                             "prog.exe -> prog.qsr\n\r\n\r"
                             "qz01.bmp has exist, overwrite(y/n)? y" +
                             picture_lines("qz01.bmp") + "qz02.bmp has exist, overwrite(y/n)? y" +
@@ -323,7 +322,7 @@ TEST_F(Unquill, UnusablePictureBlocks) {
     d.program.pictures[0] = test::picture_block(0, 5, {});
     put_program("prog.exe", d.program);
     RunResult r = run({"prog", "/e"});
-    EXPECT_EQ(r.output, success("prog.qsr", "- \r",
+    EXPECT_EQ(r.output, success("prog.qsr",
                                 "qz01.bmp isn't a valid picture.\n\r" + picture_lines("qz02.bmp")));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_FALSE(dir.exists("qz01.bmp"));
@@ -351,25 +350,25 @@ TEST_F(Unquill, OlderFormatsWriteNoPictures) {
     EXPECT_FALSE(dir.exists("qz01.bmp"));
 }
 
-// A full disk: /dev/full refuses every write.
-TEST_F(Unquill, WriteErrorsDeleteTheUnfinishedFile) {
+// A name that leads to a device (here /dev/full, which refuses every write) is
+// no file to replace: the text or picture is not created, the name stays.
+// (A full disk proper is among the fault tests.)
+TEST_F(Unquill, ADeviceUnderTheOutputNameIsNotReplaced) {
     put_program("prog.exe", example());
     ASSERT_EQ(symlink("/dev/full", dir.file("prog.txt").c_str()), 0);
     RunResult r = run({"prog"});
-    EXPECT_EQ(r.output, banner + "\n\r- \rprog.txt write error.");
+    EXPECT_EQ(r.output, banner + "\n\rprog.txt creat error.");
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_FALSE(dir.exists("prog.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("prog.txt")));
 
     PictureDocument d;
     put_program("prog.exe", d.program);
     ASSERT_EQ(symlink("/dev/full", dir.file("qz01.bmp").c_str()), 0);
     r = run({"prog", "/e"});
-    EXPECT_EQ(r.output, banner + "\n\r- \rprog.exe -> prog.qsr\n\r\n\r" +
-                            progress("qz01.bmp", "creating ...   ") +
-                            progress("qz01.bmp", "uncompiling ...") +
-                            progress("qz01.bmp", "writing ...    ") + "qz01.bmp write error.");
+    EXPECT_EQ(r.output, banner + "\n\rprog.exe -> prog.qsr\n\r\n\r" +
+                            progress("qz01.bmp", "creating ...   ") + " error.");
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_FALSE(dir.exists("qz01.bmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("qz01.bmp")));
     EXPECT_EQ(dir.read("prog.qsr"), "A\r\n`{qz01}`{qz02}`<01\x1a");
 }
 
