@@ -146,8 +146,7 @@ TEST(Pictures, APictureWithoutItsBmpFileIsReadFromThePngFile) {
         compiled(3, "both.bmp", " OK.\r\n") + progress(4, "broken.bmp", search) +
         progress(4, "broken.png", open) + progress(4, "broken.png", read) +
         progress(4, "broken.png", compile) + " Invalid PNG file.\n\r" + "\n\r";
-    EXPECT_EQ(run.output,
-              banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     uint32_t table = p.far_pointer(3);
