@@ -9,6 +9,7 @@
 #include "extractor/information.h"
 #include "extractor/program_input.h"
 #include "extractor/uncompiler.h"
+#include "extractor/utf8_output.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@ struct ExtractorRun {
     ProgramInput input;
     ProgramInformation info;
     UncompileState uncompile;
+    Utf8Output utf8_output; // with /u
 };
 
 // The single way out, for errors and the normal end alike: prints the message,

@@ -68,7 +68,17 @@ void write_text(ExtractorRun& run) {
     InputWindow window{run.input_window.get()};
     OutputBlock block{run.output_block.get()};
     OutputSink sink{run.output_file};
-    switch (uncompile(state, run.input, window, block, sink)) {
+    if (run.names.utf8) {
+        if (!start_utf8_output(run.utf8_output)) {
+            print_message(run.names.text_file.c_str());
+            fail_and_exit(run, " cannot be written as UTF-8 here (no iconv conversion).");
+        }
+        sink.utf8 = &run.utf8_output;
+    }
+    UncompileFailure failure = uncompile(state, run.input, window, block, sink);
+    if (failure == UncompileFailure::none && !finish_sink(sink))
+        failure = UncompileFailure::write_error;
+    switch (failure) {
     case UncompileFailure::none:
         break;
     case UncompileFailure::read_error:
@@ -81,6 +91,14 @@ void write_text(ExtractorRun& run) {
     if (!finish_replacement(run.output_file)) {
         print_message(run.names.text_file.c_str());
         fail_and_exit(run, " write error.");
+    }
+    stop_utf8_output(run.utf8_output);
+    // Glyph codes that are no GB2312 character have no UTF-8 form.
+    if (uint64_t replaced = run.utf8_output.replaced) {
+        print_message((run.names.text_file + ": " + std::to_string(replaced) +
+                       (replaced == 1 ? " character is" : " characters are") +
+                       " not in GB2312 and written as U+FFFD.\r\n")
+                          .c_str());
     }
 }
 
