@@ -1,6 +1,7 @@
 ; colours.asm: the graphics controller set up for drawing cells in one
 ; colour per write: 16 solid colour bytes off screen and the latches loaded
-; from them.
+; from them. The room left before the status text holds the status line's
+; label table.
 cpu 8086
 
 ; set_colour: prepares the graphics controller for cells in draw_colour:

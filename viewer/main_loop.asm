@@ -1,4 +1,5 @@
-; main_loop.asm: the polling loop, the key dispatch and the way out.
+; main_loop.asm: the polling loop, the key dispatch, the scroll indicator
+; and the way out.
 cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
