@@ -2,22 +2,6 @@
 ; rows, pictures, the one-row scroll and the window scan.
 cpu 8086
 
-; normalise: turns DS:SI into the same place with SI below 16.
-;   in/out: DS:SI
-normalise:
-    push ax
-    push cx
-    mov ax, si
-    mov cl, 4
-    shr ax, cl
-    mov cx, ds
-    add ax, cx
-    mov ds, ax
-    and si, 15
-    pop cx
-    pop ax
-    ret
-
 ; walk_normalise: normalises DS:SI and sets walk_limit, the offset in the new
 ; segment at which the walk reaches document_end, so that no walk runs past
 ; the document whatever its bytes are.
@@ -215,6 +199,44 @@ draw_lines:
     pop cx
 .row:
     push cx
+    mov bx, [cs:link_pair]
+    mov al, bh
+    inc ax
+    cmp al, 1
+    jbe .draw_row               ; whole rows, or the status line's cells
+    push es                     ; a row without a link token of either link
+    push ds                     ; is passed over (string searches for the
+    pop es                      ; line end, then for 0x06 before it)
+    mov di, si
+    mov ch, 0xFF                ; CX: more than any line holds
+    mov al, token_line_end
+.line_end_search:
+    repne scasb
+    cmp byte [di], 0x09
+    jne .line_end_search        ; the 0x0A of a glyph
+    push di
+    mov cx, di
+    sub cx, si
+    mov di, si
+    mov al, token_link
+.link_search:
+    repne scasb
+    jne .passed
+    mov ah, [di]
+    cmp ah, bl
+    je .linked_row
+    cmp ah, bh
+    jne .link_search
+.linked_row:
+    pop di
+    pop es
+    jmp short .draw_row
+.passed:
+    pop si
+    inc si                      ; past the line end
+    pop es
+    jmp .row_done
+.draw_row:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
     mov [cs:cell_row_end], ax
@@ -223,9 +245,8 @@ draw_lines:
     or byte [cs:draw_style], style_font_cell
     push ds
     push si
-    mov ah, 0
-    mov cl, 4
-    shl ax, cl
+    mov ah, 16
+    mul ah
     add ax, font - first_font_code * 16
     xchg ax, si
     push cs
@@ -517,12 +538,11 @@ scroll_window:
     push ax
     mov ax, columns
     mul word [row_height]
-    mov [row_bytes], ax
+    mov di, ax                  ; row 1
     mov cx, [window_rows]
     dec cx
     mul cx
     xchg ax, cx                 ; bytes of window_rows - 1 text rows
-    mov di, [row_bytes]         ; row 1
     mov si, di
     shl si, 1                   ; row 2
     pop ax

@@ -44,14 +44,15 @@ draw_status:
     mov ax, [window_rows]
     inc ax
     mov cx, 1
-    lds si, [status_line]
-    test byte [cs:view_flags], status_drawn
-    jz .whole
-    mov word [cs:link_gate], status_cells_gate
     mov bx, 0xFF00              ; no link matches; no blanks
+    mov word [link_gate], status_cells_gate ; draw_lines does not look at it
+    mov dl, [view_flags]
+    or byte [view_flags], status_drawn
+    lds si, [status_line]
+    test dl, status_drawn
+    jz .whole
     jmp gated_lines
 .whole:
-    or byte [cs:view_flags], status_drawn
     jmp draw_lines
 
 ; update_labels: lights each key label whose key works (label_highlight)

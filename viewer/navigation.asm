@@ -160,6 +160,7 @@ line_end_back:
 ;   changes: AX, CX, SI, ES; DS = CS after
 lines_back:
     lds si, [window_top]
+lines_back_from:                ; from DS:SI instead
 .line:
     cmp word [si], 0
     je .previous                ; the end token stands for the last line end
@@ -223,12 +224,9 @@ line_up:
 .scroll:
     mov al, 1
     call scroll_window
-    mov ax, 1
-    mov cx, ax
     lds si, [window_top]
-    call draw_lines
-    mov ax, 0x0101
-    jmp mark_dirty
+    mov ax, 1
+    jmp short draw_one_row
 
 ; line_down: the Down key: one line on, the contents move up one row and the
 ; last row is drawn from the line window_rows - 1 lines below the new top.
@@ -237,19 +235,17 @@ line_down:
     call check_key
     mov cx, 1
     call lines_forward
+    mov al, 0
+    call scroll_window
     mov cx, [window_rows]
     dec cx
     lds si, [window_top]
     call skip_lines
-    push ds
-    push si
-    push cs
-    pop ds
-    mov al, 0
-    call scroll_window
-    pop si
-    pop ds
     mov ax, [cs:window_rows]
+    ; on into draw_one_row
+
+; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
+draw_one_row:
     push ax
     mov cx, 1
     call draw_lines
@@ -289,14 +285,10 @@ home_key:
 end_key:
     mov ax, key_end << 8 | at_end
     call check_key
-    mov si, document_end
-    mov di, window_top
-    push cs
-    pop es
-    movsw
-    movsw
     mov cx, [window_rows]
-    jmp short back_and_redraw
+    lds si, [document_end]
+    call lines_back_from
+    jmp short redraw_window
 
 ; jump_to: shows the window from DS:SI.
 jump_to:
@@ -338,9 +330,10 @@ mark_dirty:
     ret
 
 ; draw_title: draws the title line on screen row 0 from document_start.
+;   in:  DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 draw_title:
-    lds si, [cs:document_start]
+    lds si, [document_start]
     xor ax, ax
     mov cx, 1
     jmp draw_lines
@@ -398,26 +391,13 @@ select_link:
     test byte [view_flags], help_shown
     jnz redraw_window
     xchg ax, bx                 ; BL = the old selection, BH = the new one
-    mov si, window_top
-    mov di, return_point
-    push cs
-    pop es
-    movsw
-    movsw
-    mov ax, [first_link_row]    ; AL = first_link_row, AH = last_link_row
-    push ax
-    cbw
-    xchg ax, cx
-    dec cx
-    lds si, [window_top]
-    call skip_lines             ; the rows above the first link stay
-    pop ax
-    mov cl, ah
-    sub cl, al
+    mov cl, [last_link_row]
     mov ch, 0
-    inc cx
-    cbw
-    call gated_lines
+    mov ax, 1
+    lds si, [window_top]
+    mov [cs:return_point], si
+    mov [cs:return_point + 2], ds
+    call gated_lines            ; rows without either link are passed over
     cmp word [picture_count], 1
     jbe .done
     mov ax, [first_link_row]

@@ -52,19 +52,31 @@ set_mode:
     mov [graphics_mode], al
     cbw
     int 0x10
-    xor ax, ax
-    mov [view_flags], ax
-    mov [selected_link], al
-    mov [last_link], al
-    mov [return_point + 2], ax
-    dec ax
-    mov [key_mask], al
-    mov [last_seconds], al
+    ; view_flags, key_mask, the selection, the link range, the return point
+    ; and last_seconds start with the values that the image holds
     mov ax, video_segment
     mov es, ax
     call prepare_colours
     call home_key               ; text only: the main loop's scan draws pictures
     call draw_title
+    jmp short picture_count_setting
+
+; normalise: turns DS:SI into the same place with SI below 16; in the room
+; before the picture count.
+;   in/out: DS:SI
+normalise:
+    push ax
+    push cx
+    mov ax, si
+    mov cl, 4
+    shr ax, cl
+    mov cx, ds
+    add ax, cx
+    mov ds, ax
+    and si, 15
+    pop cx
+    pop ax
+    ret
     times (picture_count_place - 1) - ($ - $$) nop
 picture_count_setting:
     mov cx, 1                   ; entries to relocate: pictures + 1
