@@ -200,10 +200,8 @@ draw_lines:
 .row:
     push cx
     mov bx, [cs:link_pair]
-    mov al, bh
-    inc ax
-    cmp al, 1
-    jbe .draw_row               ; whole rows, or the status line's cells
+    test bh, bh
+    jle .draw_row               ; whole rows, or the status line's cells
     push es                     ; a row without a link token of either link
     push ds                     ; is passed over (string searches for the
     pop es                      ; line end, then for 0x06 before it)
@@ -221,16 +219,23 @@ draw_lines:
     mov al, token_link
 .link_search:
     repne scasb
-    jne .passed
-    mov ah, [di]
-    cmp ah, bl
-    je .linked_row
-    cmp ah, bh
+    jne .searched
+    cmp [di], bh
+    je .last_row
+    cmp [di], bl
     jne .link_search
+    mov bl, bh                  ; the row is drawn; BH may follow on it
+    jmp short .link_search
+.last_row:                      ; BH is the later link: its row is the last
+    mov bp, sp
+    mov byte [bp + 4], 1        ; the row count pushed at .row
 .linked_row:
     pop di
     pop es
     jmp short .draw_row
+.searched:
+    cmp bl, bh
+    je .linked_row              ; BL found (or BL = BH: the row is walked)
 .passed:
     pop si
     inc si                      ; past the line end
@@ -240,6 +245,21 @@ draw_lines:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
     mov [cs:cell_row_end], ax
+    jmp short .item
+.glyph:
+    and byte [cs:draw_style], ~style_font_cell & 0xFF
+    sub al, first_glyph_code
+    xchg al, ah                 ; AX = glyph index
+    shl ax, 1                   ; 32 bytes = 2 paragraphs per glyph
+    add ax, [cs:glyph_block + 2]
+    push ds
+    push si
+    mov ds, ax
+    mov si, [cs:glyph_block]
+    call [cs:cell_handler]
+    call [cs:cell_handler]
+    pop si
+    pop ds
     jmp short .item
 .font_cell:                     ; glyph AL of the viewer's 8x16 font
     or byte [cs:draw_style], style_font_cell
@@ -305,21 +325,6 @@ draw_lines:
     mov al, ah
     mov ah, 0
     add di, ax
-    jmp .item
-.glyph:
-    and byte [cs:draw_style], ~style_font_cell & 0xFF
-    sub al, first_glyph_code
-    xchg al, ah                 ; AX = glyph index
-    shl ax, 1                   ; 32 bytes = 2 paragraphs per glyph
-    add ax, [cs:glyph_block + 2]
-    push ds
-    push si
-    mov ds, ax
-    mov si, [cs:glyph_block]
-    call [cs:cell_handler]
-    call [cs:cell_handler]
-    pop si
-    pop ds
     jmp .item
 .end_token:
     or byte [cs:view_flags], at_end

@@ -44,7 +44,7 @@ draw_status:
     mov ax, [window_rows]
     inc ax
     mov cx, 1
-    mov bx, 0xFF00              ; no link matches; no blanks
+    mov bx, status_link_pair
     mov word [link_gate], status_cells_gate ; draw_lines does not look at it
     mov dl, [view_flags]
     or byte [view_flags], status_drawn
@@ -77,14 +77,14 @@ update_labels:
     mov [label_always], dh
     mov al, dl                  ; Tab
     mov ah, dl                  ; Enter
-    mov bl, [last_link]
-    test bl, bl
+    mov bx, [first_link]        ; BL = first_link, BH = last_link
+    test bh, bh
     jz .links
     mov al, dh
-    mov bh, [selected_link]
-    cmp bh, [first_link]
+    mov cl, [selected_link]
+    cmp cl, bl
     jb .links
-    cmp bh, bl
+    cmp cl, bh
     ja .links
     mov ah, dh
 .links:
@@ -97,7 +97,7 @@ update_labels:
 ; text (a blank for a leading zero of the hours), flips the indicator's
 ; brightness and makes the status line due.
 ;   in:  CH = hours, CL = minutes, DH = seconds, all BCD
-;   changes: AX, DI, ES
+;   changes: AX, CX, DI, ES
 clock_tick:
     cmp dh, [last_seconds]
     je .done
@@ -105,25 +105,26 @@ clock_tick:
     push cs
     pop es
     mov di, status_clock
-    mov al, ch
+    xchg ax, cx
+    push ax
+    mov al, ah
     call put_bcd
-    mov al, cl
+    pop ax
     call put_bcd
     mov al, dh
     call put_bcd
     or byte [view_flags], status_due
     xor byte [status_indicator_colour], indicator_blink_bit
-    cmp byte [status_clock], '0'
+    cmp byte [di - 9], '0'      ; DI = status_clock + 9
     jne .done
-    mov byte [status_clock], ' '
+    mov byte [di - 9], ' '
 .done:
     ret
 
 ; put_bcd: writes the BCD byte AL as two digits at ES:DI and steps over
 ; them and the colon behind them.
-;   changes: AX, DI
+;   changes: AX, CL, DI
 put_bcd:
-    push cx
     mov ah, al
     and ah, 0x0F
     mov cl, 4
@@ -131,5 +132,5 @@ put_bcd:
     add ax, '00'
     stosw
     inc di
-    pop cx
+.done:
     ret

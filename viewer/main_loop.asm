@@ -56,10 +56,11 @@ main_loop:
 ; pointing down at the top, up at the end.
 ;   changes: AL, BX
 set_indicator:
-    mov bx, [view_flags]
-    and bx, at_top | at_end
-    shr bx, 1
-    mov al, [indicator_glyphs + bx]
+    mov bx, indicator_glyphs
+    mov al, [view_flags]
+    and al, at_top | at_end
+    shr al, 1
+    xlatb
     mov [status_indicator], al
     ret
 

@@ -210,49 +210,6 @@ check_key:
 .allowed:
     ret
 
-; line_up: the Up key: one line back, the contents move down one row and
-; row 1 is drawn. A window that reaches body_start is drawn whole: when it
-; stood just behind an anchor on the first line, that line is already shown.
-line_up:
-    mov ax, key_up << 8 | at_top
-    call check_key
-    mov cx, 1
-    call lines_back
-    test byte [view_flags], at_top
-    jz .scroll
-    jmp redraw_window
-.scroll:
-    mov al, 1
-    call scroll_window
-    lds si, [window_top]
-    mov ax, 1
-    jmp short draw_one_row
-
-; line_down: the Down key: one line on, the contents move up one row and the
-; last row is drawn from the line window_rows - 1 lines below the new top.
-line_down:
-    mov ax, key_down << 8 | at_end
-    call check_key
-    mov cx, 1
-    call lines_forward
-    mov al, 0
-    call scroll_window
-    mov cx, [window_rows]
-    dec cx
-    lds si, [window_top]
-    call skip_lines
-    mov ax, [cs:window_rows]
-    ; on into draw_one_row
-
-; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
-draw_one_row:
-    push ax
-    mov cx, 1
-    call draw_lines
-    pop ax
-    mov ah, al
-    jmp mark_dirty
-
 ; page_up: the PgUp key: one window back.
 page_up:
     mov ax, key_page_up << 8 | at_top
@@ -338,12 +295,55 @@ draw_title:
     mov cx, 1
     jmp draw_lines
 
+; line_up: the Up key: one line back, the contents move down one row and
+; row 1 is drawn. A window that reaches body_start is drawn whole: when it
+; stood just behind an anchor on the first line, that line is already shown.
+line_up:
+    mov ax, key_up << 8 | at_top
+    call check_key
+    mov cx, 1
+    call lines_back
+    test byte [view_flags], at_top
+    jz .scroll
+    jmp redraw_window
+.scroll:
+    mov al, 1
+    call scroll_window
+    lds si, [window_top]
+    mov ax, 1
+    jmp short draw_one_row
+
+; line_down: the Down key: one line on, the contents move up one row and the
+; last row is drawn from the line window_rows - 1 lines below the new top.
+line_down:
+    mov ax, key_down << 8 | at_end
+    call check_key
+    mov cx, 1
+    call lines_forward
+    mov al, 0
+    call scroll_window
+    mov cx, [window_rows]
+    dec cx
+    lds si, [window_top]
+    call skip_lines
+    mov ax, [cs:window_rows]
+    ; on into draw_one_row
+
+; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
+draw_one_row:
+    push ax
+    mov cx, 1
+    call draw_lines
+    pop ax
+    mov ah, al
+    jmp mark_dirty
+
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
 link_range:
-    mov al, [last_link]
-    mov ah, [selected_link]
-    mov bl, [first_link]
+    mov bx, [first_link]        ; BL = first_link, BH = last_link
+    mov ax, [key_mask]          ; AH = selected_link
+    mov al, bh
     test al, al
     jnz .done
     pop dx                      ; back to the handler's caller
@@ -390,7 +390,11 @@ select_link:
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    xchg ax, bx                 ; BL = the old selection, BH = the new one
+    cmp al, ah
+    jbe .ordered
+    xchg al, ah
+.ordered:
+    xchg ax, bx                 ; BL, BH = the old and the new selection, the larger in BH
     mov cl, [last_link_row]
     mov ch, 0
     mov ax, 1
@@ -399,11 +403,9 @@ select_link:
     mov [cs:return_point + 2], ds
     call gated_lines            ; rows without either link are passed over
     cmp word [picture_count], 1
-    jbe .done
+    jbe follow_link.done
     mov ax, [first_link_row]
     jmp mark_dirty
-.done:
-    ret
 
 ; follow_link: the Enter key: shows the window from the selected link's
 ; anchor when the link is in the window and the anchor exists.

@@ -7,12 +7,10 @@ cpu 8086
 ;   changes: AX, BX, DX, SI, DS, and walk_limit
 print_text:
     cmp byte [print_enabled], 1
-    jne .done
+    jne put_bcd.done
     lds si, [window_top]
     mov bx, print_byte
     jmp write_text
-.done:
-    ret
 
 ; export_text: writes the whole document to standard output, then 0x1A,
 ; and ends with exit code 1; never returns.
