@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build-release --target quillex unquill bench_table bench_quillex viewer_bench
+cmake --build build-release --target quillex unquill bench_table bench_quillex bench_floor viewer_bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "## Compiler and extractor"
