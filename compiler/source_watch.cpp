@@ -22,6 +22,15 @@ uint64_t bytes_equal(uint64_t word, uint8_t value) {
     return ~nonzero & high_bits;
 }
 
+// The bits set in a word, counted in place (the build targets no processor
+// with a population-count instruction, and the library's routine is a call).
+uint64_t bits_set(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return (x * byte_ones) >> 56;
+}
+
 void note_character(SourceWatch& w, uint16_t code) {
     if (code == full_width_space || has_table_cell(code)) return;
     if (++w.glyphless > glyph_warning_limit) return;
@@ -42,7 +51,7 @@ size_t pass_plain_words(SourceWatch& w, const uint8_t* bytes, size_t size) {
         if (feeds == 0) {
             w.position.column += 8;
         } else {
-            w.position.line += static_cast<uint64_t>(__builtin_popcountll(feeds));
+            w.position.line += bits_set(feeds);
             int last = (63 - __builtin_clzll(feeds)) / 8;
             w.position.column = static_cast<uint64_t>(1 + (7 - last));
         }
@@ -107,13 +116,22 @@ BlockMasks masks_of(const uint8_t* bytes) {
     BlockMasks m;
     const __m128i first_high = _mm_set1_epi8(static_cast<char>(first_double_width));
     const __m128i first_beyond = _mm_set1_epi8(static_cast<char>(0xF8));
+    const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i end = _mm_set1_epi8(text_end_byte);
+    // 0xFF and the end-of-text byte are rare: their places only when any is there.
+    __m128i rare = _mm_setzero_si128();
     for (int i = 0; i < 4; ++i) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
         m.high |= bits_of(_mm_cmpeq_epi8(_mm_max_epu8(v, first_high), v), 16 * i);
         m.beyond |= bits_of(_mm_cmpeq_epi8(_mm_max_epu8(v, first_beyond), v), 16 * i);
-        m.ff |= bits_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))), 16 * i);
-        m.end |= bits_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(text_end_byte)), 16 * i);
         m.feeds |= bits_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(line_feed)), 16 * i);
+        rare = _mm_or_si128(rare, _mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, end)));
+    }
+    if (_mm_movemask_epi8(rare) == 0) return m;
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        m.ff |= bits_of(_mm_cmpeq_epi8(v, ff), 16 * i);
+        m.end |= bits_of(_mm_cmpeq_epi8(v, end), 16 * i);
     }
     return m;
 }
@@ -140,8 +158,8 @@ bool chunk_is_plain(bool pending, const uint8_t* bytes, size_t size, bool& pendi
         uint64_t leads = ((lone & ~odd_runs) & even_places) | (odd_runs & ~even_places);
         uint64_t partners = leads << 1 | (pending ? 1u : 0u);
         if ((leads & m.beyond) != 0 || (partners & ~m.high) != 0) return false;
-        trails += static_cast<uint64_t>(__builtin_popcountll(partners));
-        line_feeds += static_cast<uint64_t>(__builtin_popcountll(m.feeds));
+        trails += bits_set(partners);
+        line_feeds += bits_set(m.feeds);
         pending = leads >> 63 != 0;
     }
     for (; size - at >= 8; at += 8) {

@@ -64,6 +64,18 @@ WindowBytes classify_window(const uint8_t* bytes) {
                        static_cast<uint32_t>(_mm_movemask_epi8(high))};
 }
 
+// The glyph leads among the bytes of 0xA1 and above (bit i for byte i) of a
+// window that starts at a character: each run of such bytes pairs from its
+// start. Adding a run's start bit to the run clears it, which tells the runs
+// that start at even places; their leads are at even places, the others' at
+// odd ones.
+uint32_t glyph_leads(uint32_t high) {
+    constexpr uint32_t even_places = 0x55555555u;
+    const uint32_t starts = high & ~(high << 1);
+    const uint32_t odd_runs = (high + (starts & even_places)) & high;
+    return ((high & ~odd_runs) & even_places) | (odd_runs & ~even_places);
+}
+
 // Sixteen glyph bytes are eight glyphs (a window starts at a character):
 // their references at once when all eight are listed already.
 bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
@@ -98,25 +110,25 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
     const uint32_t good = bytes.plain | bytes.high;
     const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
     if (run == 0) return 0;
-    std::memcpy(out, source, window_size);
-    // Glyph leads from the lowest: a lead's second byte is the next one.
-    uint32_t leads = bytes.high & ((1u << run) - 1);
+    uint32_t leads = glyph_leads(bytes.high & ((1u << run) - 1));
     size_t end = run;
-    size_t glyph_end = 0;
-    while (leads != 0) {
+    // A lead whose second byte is not in the run is left to the careful path.
+    if (leads >> (run - 1) & 1) {
+        end = run - 1;
+        leads &= ~(1u << (run - 1));
+    }
+    if (end > room) {
+        // Characters start before `room`: a glyph at room - 1 ends behind it.
+        leads &= (1u << room) - 1;
+        end = (leads >> (room - 1) & 1) ? room + 1 : room;
+    }
+    std::memcpy(out, source, window_size);
+    for (; leads != 0; leads &= leads - 1) {
         const uint32_t lead = static_cast<uint32_t>(__builtin_ctz(leads));
-        if (lead + 1 >= run || lead >= room) {
-            end = lead;
-            break;
-        }
         const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
         const uint16_t reference = reference_bytes(s, references, code);
         std::memcpy(out + lead, &reference, sizeof reference);
-        glyph_end = lead + 2;
-        leads &= ~(3u << lead);
     }
-    // A glyph that starts before `room` may end one byte behind it.
-    if (end > room) end = glyph_end > room ? glyph_end : room;
     return end;
 #else
     (void)s, (void)references, (void)source, (void)out, (void)room;
