@@ -1,6 +1,7 @@
 #include "compiler/source_watch.h"
 
 #include "common/glyph_table_layout.h"
+#include "common/pair_leads.h"
 #include "common/source_language.h"
 #include "compiler/glyph_list.h"
 
@@ -106,7 +107,6 @@ struct BlockMasks {
     uint64_t end = 0;    // the end-of-text byte
     uint64_t feeds = 0;  // line feeds
 };
-constexpr uint64_t even_places = 0x5555555555555555u;
 
 uint64_t bits_of(__m128i flags, int shift) {
     return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(flags))) << shift;
@@ -150,12 +150,7 @@ bool chunk_is_plain(bool pending, const uint8_t* bytes, size_t size, bool& pendi
         // A lead from the block before takes byte 0, which must be a second byte.
         if (pending && !(m.high & 1)) return false;
         uint64_t lone = pending ? m.high & ~uint64_t{1} : m.high;
-        // Each run of bytes of 0xA1 and above pairs from its start: the leads
-        // are its bytes at even distance from it. Adding a run's start bit to
-        // the run clears it, which tells the runs that start at even places.
-        uint64_t starts = lone & ~(lone << 1);
-        uint64_t odd_runs = (lone + (starts & even_places)) & lone;
-        uint64_t leads = ((lone & ~odd_runs) & even_places) | (odd_runs & ~even_places);
+        uint64_t leads = pair_leads(lone);
         uint64_t partners = leads << 1 | (pending ? 1u : 0u);
         if ((leads & m.beyond) != 0 || (partners & ~m.high) != 0) return false;
         trails += bits_set(partners);

@@ -1,6 +1,7 @@
 #include "compiler/text_run.h"
 
 #include "common/document.h"
+#include "common/pair_leads.h"
 #include "common/source_language.h"
 #include "compiler/compile_output.h"
 
@@ -64,18 +65,6 @@ WindowBytes classify_window(const uint8_t* bytes) {
                        static_cast<uint32_t>(_mm_movemask_epi8(high))};
 }
 
-// The glyph leads among the bytes of 0xA1 and above (bit i for byte i) of a
-// window that starts at a character: each run of such bytes pairs from its
-// start. Adding a run's start bit to the run clears it, which tells the runs
-// that start at even places; their leads are at even places, the others' at
-// odd ones.
-uint32_t glyph_leads(uint32_t high) {
-    constexpr uint32_t even_places = 0x55555555u;
-    const uint32_t starts = high & ~(high << 1);
-    const uint32_t odd_runs = (high + (starts & even_places)) & high;
-    return ((high & ~odd_runs) & even_places) | (odd_runs & ~even_places);
-}
-
 // Sixteen glyph bytes are eight glyphs (a window starts at a character):
 // their references at once when all eight are listed already.
 bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
@@ -110,7 +99,7 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
     const uint32_t good = bytes.plain | bytes.high;
     const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
     if (run == 0) return 0;
-    uint32_t leads = glyph_leads(bytes.high & ((1u << run) - 1));
+    uint32_t leads = static_cast<uint32_t>(pair_leads(bytes.high & ((1u << run) - 1)));
     size_t end = run;
     // A lead whose second byte is not in the run is left to the careful path.
     if (leads >> (run - 1) & 1) {
