@@ -27,7 +27,8 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
 
 bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
     uint8_t b = source[0];
-    return plain_text_bytes[b] || (b >= first_double_width && !s.box_conversion && available >= 2);
+    return plain_text_bytes[b] ||
+           (b >= first_double_width && may_start_text_run(s, b) && available >= 2);
 }
 
 // The reference bytes of a glyph code, as they stand in memory; a new code is
