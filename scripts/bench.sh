@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds in release mode and prints the benchmark table: compiler and extractor
-# throughput and peak memory beside cp for sources of 1, 16 and 128 MB, then
-# the viewer's emulated instructions per key.
+# throughput, peak memory and time as a multiple of the scan floor (with cp and
+# dd beside it) for sources of 1, 16 and 128 MB, then the viewer's emulated
+# instructions per key.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
