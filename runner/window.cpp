@@ -240,11 +240,11 @@ int run_window(const Options& options, std::string& message) {
                 return exit_failure;
             }
         }
-        if (stop == StopReason::idle && SDL_WaitEventTimeout(&event, idle_wait_ms) &&
-            !handle_event(event, w, *session)) {
-            message = options.program + " stopped: the window was closed.";
-            return exit_failure;
-        }
+        // Idle: a short sleep unless the reader did something. Not through
+        // SDL_WaitEventTimeout: that leaves SDL waking itself with events sent
+        // over a second connection, and one that reaches the X server after
+        // the window is gone ends the process with BadWindow at exit.
+        if (stop == StopReason::idle && !SDL_PollEvent(nullptr)) SDL_Delay(idle_wait_ms);
     }
 }
 

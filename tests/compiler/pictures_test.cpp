@@ -85,8 +85,11 @@ TEST(Pictures, ConversionsFailuresAndTheTable) {
     uint32_t good = p.far_pointer(1) + 32 * static_cast<uint32_t>(p.glyph_count());
     EXPECT_EQ(entry(2), good);
     // Indexes 1 and 9 become colours 4 and 12; a row's last byte is mapped whole.
-    Bytes good_block = {9, 0, 3, 0};
-    good_block.resize(4 + 3 * 5, 0x4C);
+    Bytes good_block(4 + 3 * 5, 0x4C);
+    good_block[0] = 9;
+    good_block[1] = 0;
+    good_block[2] = 3;
+    good_block[3] = 0;
     EXPECT_EQ(Bytes(p.at(good), p.at(good) + good_block.size()), good_block);
 
     uint32_t wide = entry(7);
@@ -143,8 +146,7 @@ TEST(Pictures, APictureWithoutItsBmpFileIsReadFromThePngFile) {
         compiled(3, "both.bmp", " OK.\r\n") + progress(4, "broken.bmp", search) +
         progress(4, "broken.png", open) + progress(4, "broken.png", read) +
         progress(4, "broken.png", compile) + " Invalid PNG file.\n\r" + "\n\r";
-    EXPECT_EQ(run.output,
-              banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     uint32_t table = p.far_pointer(3);

@@ -113,8 +113,7 @@ TEST_P(DosBoxScreens, ShowTheRunnersPixels) {
         ASSERT_EQ(stop(), run::StopReason::idle) << step.name;
         expected.push_back(run::screen_colours(*session));
         std::string error;
-        ASSERT_TRUE(run::write_png(*session,
-                                   work.file(std::string(step.name) + ".png"), error))
+        ASSERT_TRUE(run::write_png(*session, work.file(std::string(step.name) + ".png"), error))
             << error;
         std::vector<uint16_t> words;
         ASSERT_TRUE(run::parse_key_script(step.keys, words, error)) << error;
