@@ -81,6 +81,22 @@ bool load_program(Session& session, const std::string& path, const std::string& 
 // queue is idle at once; it is repeated when the run continues.
 StopReason run(Session& session, uint64_t instruction_budget);
 
+// How run drives the emulator; both give the same counts, stops and machine
+// states, except for a block of code that rewrites its own next instructions
+// (fast runs them as they were until the block ends, as the prefetch queue of
+// a real 8086 may; reference runs the new ones at once).
+//   fast:      a hook at the start of each block of straight-line code adds
+//              the block's instruction count, decoded once per block, and the
+//              program's writes to conventional memory pass through the runner,
+//              which drops the translated code they overwrite; only a budget
+//              that ends inside a block is counted out instruction by
+//              instruction. The default, several times faster.
+//   reference: a hook on every instruction and the emulator's own handling of
+//              memory writes, kept as the reference that benchmarks and tests
+//              compare against.
+enum class Emulation { fast, reference };
+void set_emulation(Session& session, Emulation emulation);
+
 void push_key(Session& session, uint16_t key_word);
 size_t pending_keys(const Session& session);
 void set_clock(Session& session, Clock clock);
