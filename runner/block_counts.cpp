@@ -116,15 +116,4 @@ void note_code(BlockCounts& counts, uint64_t address, uint32_t size) {
     mark_code(counts, address, address + size, true);
 }
 
-BlockInstruction instruction_at(BlockCounts& counts, uint64_t block, const uint8_t* bytes,
-                                uint32_t size, uint64_t address) {
-    BlockInstruction found{block, 0};
-    walk(counts, block, bytes, size, [&](uint64_t at, uint32_t index) {
-        if (at > address) return true;
-        found = {at, index};
-        return false;
-    });
-    return found;
-}
-
 } // namespace quill::run

@@ -1,8 +1,7 @@
 // Instruction counts of the emulator's blocks of straight-line code, decoded
 // with Capstone once and kept by address, with a map of the bytes they were
 // decoded from: a write to such bytes makes the store forget the blocks that
-// hold them (code loaded or patched over old code). Also where the
-// instructions of a block start, for a block that the emulator cut short.
+// hold them (code loaded or patched over old code).
 //
 //   BlockCountsPtr counts = make_block_counts(first, end);
 //   const BlockCount block = count_block(*counts, address, bytes, size);
@@ -98,17 +97,5 @@ inline bool forget_blocks(BlockCounts& counts, uint64_t address, uint32_t size) 
 // Notes size bytes at address as code run instruction by instruction, so that
 // forget_blocks reports writes to them too.
 void note_code(BlockCounts& counts, uint64_t address, uint32_t size);
-
-// One instruction of a block: its linear address and the number of
-// instructions of the block before it.
-struct BlockInstruction {
-    uint64_t address = 0;
-    uint32_t index = 0;
-};
-
-// The instruction of the block that holds the byte at address; the last one
-// when address lies beyond the block.
-BlockInstruction instruction_at(BlockCounts& counts, uint64_t block, const uint8_t* bytes,
-                                uint32_t size, uint64_t address);
 
 } // namespace quill::run

@@ -1,6 +1,6 @@
 // The machine as a run found it, and the way back there: registers, adapter,
-// the page the services write, the pages of stored memory that the run
-// writes (each kept before its first write), keys, outputs and watches.
+// the pages of memory that the run writes (each kept before its first
+// write), keys, outputs and watches.
 #include <cstring>
 
 #include "runner/session_state.h"
@@ -22,7 +22,6 @@ bool save_run_start(Session& s) {
     if (!start.registers && uc_context_alloc(s.engine, &start.registers) != UC_ERR_OK) return false;
     if (uc_context_save(s.engine, start.registers) != UC_ERR_OK) return false;
     start.adapter = s.adapter;
-    std::memcpy(start.low_memory.data(), s.memory->conventional.data(), stored_memory_start);
     start.saved.reset();
     start.pages_used = 0;
     start.keys = s.keys;
@@ -53,7 +52,6 @@ void restore_run_start(Session& s) {
     RunStart& start = s.start;
     uc_context_restore(s.engine, start.registers);
     s.adapter = start.adapter;
-    std::memcpy(s.memory->conventional.data(), start.low_memory.data(), stored_memory_start);
     for (size_t i = 0; i < start.pages_used; ++i)
         std::memcpy(page_bytes(s, start.pages[i].index), start.pages[i].bytes.data(), page_size);
     start.saved.reset();

@@ -81,22 +81,6 @@ void on_block(uc_engine* engine, uint64_t address, uint32_t size, void* user) {
         return;
     }
     const uint8_t* bytes = memory_bytes(s, address, size);
-    // Where the emulator watches writes to code itself (the first page), a
-    // block that rewrites its own code stops after the writing instruction
-    // has started, and the emulator runs that instruction again as a block of
-    // its own: a block of one instruction that ends inside the previous block.
-    // (A jump back into a block starts a block that ends where it does.)
-    if (s.block.counted && inside_block(s, address) &&
-        address + size < s.block.address + s.block.size) {
-        const uint8_t* previous = memory_bytes(s, s.block.address, s.block.size);
-        const uint32_t ran =
-            previous ? instruction_at(*s.blocks, s.block.address, previous, s.block.size, address)
-                               .index +
-                           1
-                     : s.block.count.count;
-        s.run_count -= s.block.count.count - ran;
-        s.total_count -= s.block.count.count - ran;
-    }
     // Code in video memory runs one instruction per block.
     const BlockCount block =
         bytes ? count_block(*s.blocks, address, bytes, size) : BlockCount{1, address};
@@ -119,10 +103,12 @@ void on_block(uc_engine* engine, uint64_t address, uint32_t size, void* user) {
     s.block.count = block;
 }
 
-// In fast emulation, every write of the program to stored memory: the bytes
-// go into memory here (the emulator drops the write), the page is kept for a
-// run played again, a write to text memory is activity, and translated code
-// written over goes, so that it is translated and counted afresh.
+// In fast emulation, every write of the program to memory: the bytes go into
+// memory here (the emulator drops the write), the page is kept for a run
+// played again, a write to text memory is activity, and translated code
+// written over goes, so that it is translated and counted afresh. A block
+// that rewrites its own code would run on as it was decoded: the run stops,
+// to be played again in the reference emulation.
 bool on_store(uc_engine* engine, uc_mem_type, uint64_t address, int size, int64_t value,
               void* user) {
     Session& s = *static_cast<Session*>(user);
@@ -145,14 +131,18 @@ bool on_store(uc_engine* engine, uc_mem_type, uint64_t address, int size, int64_
         }
     }
     if (first < text_memory_end && first + count > upper_memory_start) ++s.idle.activity;
-    if (forget_blocks(*s.blocks, first, count)) uc_ctl_remove_cache(engine, first, first + count);
+    if (forget_blocks(*s.blocks, first, count)) {
+        uc_ctl_remove_cache(engine, first, first + count);
+        if (s.per_instruction ||
+            (first < s.block.address + s.block.size && s.block.address < first + count))
+            request_stop(s, StopReason::error);
+    }
     return true;
 }
 
-// Makes stored memory read-only to the emulator, or writable.
-bool protect_stored_memory(Session& s, uint32_t protection) {
-    return uc_mem_protect(s.engine, stored_memory_start,
-                          conventional_memory_end - stored_memory_start, protection) == UC_ERR_OK &&
+// Makes memory (but video memory) read-only to the emulator, or writable.
+bool protect_memory(Session& s, uint32_t protection) {
+    return uc_mem_protect(s.engine, 0, conventional_memory_end, protection) == UC_ERR_OK &&
            uc_mem_protect(s.engine, upper_memory_start, upper_memory_end - upper_memory_start,
                           protection) == UC_ERR_OK;
 }
@@ -166,17 +156,20 @@ void on_interrupt(uc_engine*, uint32_t number, void* user) {
         const uint64_t pointer = instruction_pointer(s);
         s.current_address = inside_block(s, pointer) ? pointer : s.block.count.last;
     }
-    // The video service writes text memory when it sets a mode.
-    const bool writes_text = number == 0x10 && s.fast_memory;
-    if (writes_text) {
+    // The video service writes the BIOS data and text memory when it sets a
+    // mode, through the emulator.
+    const bool writes_memory = number == 0x10 && s.fast_memory;
+    if (writes_memory) {
         for (uint32_t page = upper_memory_start / page_size; page < text_memory_end / page_size;
              ++page)
             if (!s.start.saved[page]) save_page(s, page);
-        protect_stored_memory(s, writable);
+        if (!s.start.saved[0]) save_page(s, 0);
+        protect_memory(s, writable);
     }
     handle_interrupt(s, number);
-    if (writes_text) {
-        protect_stored_memory(s, read_only);
+    if (writes_memory) {
+        protect_memory(s, read_only);
+        forget_blocks(*s.blocks, 0, bios_data_end);
         forget_blocks(*s.blocks, upper_memory_start, text_memory_end - upper_memory_start);
     }
 }
@@ -279,13 +272,9 @@ std::string engine_failure(const Session& s, uc_err err) {
 
 bool open_engine(Session& s) {
     if (uc_open(UC_ARCH_X86, UC_MODE_16, &s.engine) != UC_ERR_OK) return false;
-    uint8_t* conventional = s.memory->conventional.data();
     uc_hook hook;
-    return uc_mem_map_ptr(s.engine, 0, stored_memory_start, UC_PROT_ALL, conventional) ==
-               UC_ERR_OK &&
-           uc_mem_map_ptr(s.engine, stored_memory_start,
-                          conventional_memory_end - stored_memory_start, UC_PROT_ALL,
-                          conventional + stored_memory_start) == UC_ERR_OK &&
+    return uc_mem_map_ptr(s.engine, 0, conventional_memory_end, UC_PROT_ALL,
+                          s.memory->conventional.data()) == UC_ERR_OK &&
            uc_mmio_map(s.engine, video_memory_start, plane_size, on_video_read, &s, on_video_write,
                        &s) == UC_ERR_OK &&
            uc_mem_map_ptr(s.engine, upper_memory_start, upper_memory_end - upper_memory_start,
@@ -293,7 +282,7 @@ bool open_engine(Session& s) {
            uc_hook_add(s.engine, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &s, 1,
                        0) == UC_ERR_OK &&
            uc_hook_add(s.engine, &hook, UC_HOOK_MEM_WRITE_PROT, reinterpret_cast<void*>(on_store),
-                       &s, stored_memory_start, upper_memory_end - 1) == UC_ERR_OK &&
+                       &s, 0, upper_memory_end - 1) == UC_ERR_OK &&
            uc_hook_add(s.engine, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(on_port_out), &s, 1,
                        0, UC_X86_INS_OUT) == UC_ERR_OK &&
            uc_hook_add(s.engine, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(on_port_in), &s, 1, 0,
@@ -321,13 +310,13 @@ bool count_per_instruction(Session& s, bool on) {
     return added && drop_translated_code(s);
 }
 
-// Fast memory: stored memory read-only to the emulator, writes through
-// on_store, no hook on memory writes (whose mere presence slows every
+// Fast memory: memory read-only to the emulator, writes through on_store, no
+// hook on memory writes (whose mere presence slows every
 // instruction). Otherwise the reference: the emulator writes memory itself
 // and the text hook sees writes to text memory.
 bool use_fast_memory(Session& s, bool on) {
     if (s.fast_memory == on && (on || s.text_hook != 0)) return true;
-    if (!protect_stored_memory(s, on ? read_only : writable)) return false;
+    if (!protect_memory(s, on ? read_only : writable)) return false;
     if (on && s.text_hook != 0) {
         if (uc_hook_del(s.engine, s.text_hook) != UC_ERR_OK) return false;
         s.text_hook = 0;
@@ -339,7 +328,7 @@ bool use_fast_memory(Session& s, bool on) {
         return false;
     s.fast_memory = on;
     // Writes made meanwhile went past the store: start it empty.
-    if (on) s.blocks = make_block_counts(stored_memory_start, upper_memory_end);
+    if (on) s.blocks = make_block_counts(0, upper_memory_end);
     return s.blocks && drop_translated_code(s);
 }
 
@@ -466,8 +455,9 @@ StopReason run(Session& s, uint64_t instruction_budget) {
     }
     run_to_stop(s);
     if (fast && s.stop == StopReason::error) {
-        // Played again in the reference emulation, the failure, its place, the
-        // counts and the machine it leaves are the reference's exactly.
+        // Played again in the reference emulation, a failure, its place, the
+        // counts and the machine it leaves are the reference's exactly; so is
+        // a run whose block rewrote itself.
         restore_run_start(s);
         if (!use_emulation(s, Emulation::reference) || !drop_translated_code(s)) {
             s.error = "the CPU emulator cannot be prepared";
@@ -554,12 +544,12 @@ bool read_memory(const Session& s, uint32_t address, void* bytes, size_t size) {
 bool write_memory(Session& s, uint32_t address, const void* bytes, size_t size) {
     if (!s.engine) return false;
     if (!s.fast_memory) return uc_mem_write(s.engine, address, bytes, size) == UC_ERR_OK;
-    // The emulator writes stored memory only while it is writable; the store
-    // forgets the code written over.
-    const bool written = protect_stored_memory(s, writable) &&
-                         uc_mem_write(s.engine, address, bytes, size) == UC_ERR_OK;
+    // The emulator writes memory only while it is writable; the store forgets
+    // the code written over.
+    const bool written =
+        protect_memory(s, writable) && uc_mem_write(s.engine, address, bytes, size) == UC_ERR_OK;
     forget_blocks(*s.blocks, address, static_cast<uint32_t>(size));
-    return protect_stored_memory(s, read_only) && written;
+    return protect_memory(s, read_only) && written;
 }
 
 int video_mode(const Session& s) {

@@ -28,11 +28,9 @@ inline constexpr uint32_t upper_memory_end = 0x100000;
 // and pushes avoid the emulator's slow path for writes to pages holding code.
 inline constexpr uint16_t default_psp_segment = 0x01F0;
 
-// Stored memory: all memory but the page of interrupt vectors and BIOS data
-// (which the runner's services write) and video memory. In fast emulation
-// the emulator only reads it, and the program's writes to it arrive at the
-// store hook.
-inline constexpr uint32_t stored_memory_start = 0x1000;
+// In fast emulation the emulator only reads memory (but video memory), and
+// the program's writes to it arrive at the store hook.
+inline constexpr uint32_t bios_data_end = 0x500;
 inline constexpr uint32_t text_memory_end = upper_memory_start + 0x10000;
 inline constexpr uint32_t page_size = 0x1000;
 inline constexpr size_t page_count = upper_memory_end / page_size;
@@ -71,7 +69,7 @@ struct CurrentBlock {
     BlockCount count;
 };
 
-// A page of stored memory as it was before the run's first write to it.
+// A page of memory as it was before the run's first write to it.
 struct SavedPage {
     uint32_t index = 0;
     std::array<uint8_t, page_size> bytes{};
@@ -83,8 +81,7 @@ struct SavedPage {
 struct RunStart {
     uc_context* registers = nullptr;
     Adapter adapter;
-    std::array<uint8_t, stored_memory_start> low_memory{};
-    std::bitset<page_count> saved; // pages of stored memory kept in pages
+    std::bitset<page_count> saved; // pages kept in pages
     std::vector<SavedPage> pages;
     size_t pages_used = 0;
     std::deque<uint16_t> keys;
@@ -122,7 +119,7 @@ struct Session {
 
     // Emulation: per_instruction while the instruction hook is in place (in
     // reference emulation, or for the last block of a budget); fast_memory
-    // while stored memory is read-only to the emulator and the text hook is
+    // while memory is read-only to the emulator and the text hook is
     // off.
     Emulation emulation = Emulation::fast;
     bool per_instruction = false;
@@ -130,7 +127,7 @@ struct Session {
     uc_hook instruction_hook = 0;
     uc_hook block_hook = 0;
     uc_hook text_hook = 0;
-    BlockCountsPtr blocks = make_block_counts(stored_memory_start, upper_memory_end);
+    BlockCountsPtr blocks = make_block_counts(0, upper_memory_end);
     CurrentBlock block;
     RunStart start;
     std::vector<WriteWatch*> watches; // see watch_writes
