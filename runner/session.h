@@ -82,15 +82,14 @@ bool load_program(Session& session, const std::string& path, const std::string& 
 StopReason run(Session& session, uint64_t instruction_budget);
 
 // How run drives the emulator; both give the same counts, stops and machine
-// states, except for a block of code that rewrites its own next instructions
-// (fast runs them as they were until the block ends, as the prefetch queue of
-// a real 8086 may; reference runs the new ones at once).
+// states.
 //   fast:      a hook at the start of each block of straight-line code adds
 //              the block's instruction count, decoded once per block, and the
-//              program's writes to conventional memory pass through the runner,
-//              which drops the translated code they overwrite; only a budget
-//              that ends inside a block is counted out instruction by
-//              instruction. The default, several times faster.
+//              program's writes to memory pass through the runner, which drops
+//              the translated code they overwrite. A budget that ends inside a
+//              block is counted out instruction by instruction; a run that
+//              fails, or whose block rewrites itself, is played again from its
+//              start in the reference. The default, several times faster.
 //   reference: a hook on every instruction and the emulator's own handling of
 //              memory writes, kept as the reference that benchmarks and tests
 //              compare against.
