@@ -4,7 +4,9 @@
 // hold them (code loaded or patched over old code).
 //
 //   BlockCountsPtr counts = make_block_counts(first, end);
-//   const BlockCount block = count_block(*counts, address, bytes, size);
+//   const BlockSlot* kept = kept_block(*counts, address, size);
+//   const BlockCount block = kept ? BlockCount{kept->count, kept->last}
+//                                 : decode_block(*counts, address, bytes, size);
 //   ... block.count instructions, the last one at block.last ...
 //   if (forget_blocks(*counts, written, 2)) ... drop the emulator's code there too
 //
@@ -64,18 +66,16 @@ inline size_t block_slot_of(uint64_t address) {
     return static_cast<uint32_t>(address * 0x9E3779B1u) >> (32 - block_slot_bits);
 }
 
-// Decodes the block and keeps it when it lies inside the kept addresses.
-BlockCount decode_block(BlockCounts& counts, uint64_t address, const uint8_t* bytes, uint32_t size);
-
-// The count of the block of size bytes at linear address, its bytes as they
-// stand in memory now: from the store, or decoded and kept there. Blocks
-// outside the kept addresses are decoded every time.
-inline BlockCount count_block(BlockCounts& counts, uint64_t address, const uint8_t* bytes,
-                              uint32_t size) {
+// The kept block of size bytes at linear address, or nullptr; a block is
+// kept from its decoding until a write to its bytes.
+inline const BlockSlot* kept_block(const BlockCounts& counts, uint64_t address, uint32_t size) {
     const BlockSlot& slot = counts.slots[block_slot_of(address)];
-    if (slot.address == address && slot.size == size && size != 0) return {slot.count, slot.last};
-    return decode_block(counts, address, bytes, size);
+    return slot.address == address && slot.size == size && size != 0 ? &slot : nullptr;
 }
+
+// Decodes the block of size bytes at linear address from its bytes as they
+// stand in memory now, and keeps it when it lies inside the kept addresses.
+BlockCount decode_block(BlockCounts& counts, uint64_t address, const uint8_t* bytes, uint32_t size);
 
 // Forgets the kept blocks that hold one of the bytes of [address, end) and
 // clears their code bits there; true when any of those bytes had been decoded.
@@ -94,6 +94,7 @@ inline bool forget_blocks(BlockCounts& counts, uint64_t address, uint32_t size) 
     }
     return forget_code(counts, address, address + size);
 }
+
 // Notes size bytes at address as code run instruction by instruction, so that
 // forget_blocks reports writes to them too.
 void note_code(BlockCounts& counts, uint64_t address, uint32_t size);

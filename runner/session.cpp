@@ -80,10 +80,11 @@ void on_block(uc_engine* engine, uint64_t address, uint32_t size, void* user) {
         uc_emu_stop(engine);
         return;
     }
-    const uint8_t* bytes = memory_bytes(s, address, size);
-    // Code in video memory runs one instruction per block.
-    const BlockCount block =
-        bytes ? count_block(*s.blocks, address, bytes, size) : BlockCount{1, address};
+    BlockCount block{1, address}; // code in video memory runs one instruction per block
+    if (const BlockSlot* kept = kept_block(*s.blocks, address, size))
+        block = {kept->count, kept->last};
+    else if (const uint8_t* bytes = memory_bytes(s, address, size))
+        block = decode_block(*s.blocks, address, bytes, size);
     if (block.count > s.budget - s.run_count) {
         s.block.counted = false;
         s.stopped_before_instruction = true;

@@ -80,7 +80,6 @@ struct SavedPage {
 // the counts and the state it leaves are the reference's to the instruction.
 struct RunStart {
     uc_context* registers = nullptr;
-    Adapter adapter;
     std::bitset<page_count> saved; // pages kept in pages
     std::vector<SavedPage> pages;
     size_t pages_used = 0;
@@ -94,13 +93,13 @@ struct RunStart {
     size_t printer_size = 0;
     size_t output_size = 0;
     std::vector<WriteWatch> watches;
+    Adapter adapter;
 };
 
 struct Session {
     uc_engine* engine = nullptr;
     std::unique_ptr<GuestMemory> memory = std::make_unique<GuestMemory>();
     Machine machine = Machine::vga;
-    Adapter adapter;
 
     std::deque<uint16_t> keys;
     Clock clock_now{};
@@ -129,7 +128,6 @@ struct Session {
     uc_hook text_hook = 0;
     BlockCountsPtr blocks = make_block_counts(0, upper_memory_end);
     CurrentBlock block;
-    RunStart start;
     std::vector<WriteWatch*> watches; // see watch_writes
 
     // Run control, valid during one run call.
@@ -146,6 +144,10 @@ struct Session {
     // next_instruction_address.
     bool stopped_before_instruction = false;
     uint64_t next_instruction_address = 0;
+
+    // The large records last, so that the ones above share a few cache lines.
+    Adapter adapter;
+    RunStart start;
 };
 
 // Keeps the machine as run finds it (fast emulation), keeps a page of stored
