@@ -317,6 +317,8 @@ bool count_per_instruction(Session& s, bool on) {
 // and the text hook sees writes to text memory.
 bool use_fast_memory(Session& s, bool on) {
     if (s.fast_memory == on && (on || s.text_hook != 0)) return true;
+    // Writes made meanwhile went past the store: start it empty.
+    if (on && !(s.blocks = make_block_counts(0, upper_memory_end))) return false;
     if (!protect_memory(s, on ? read_only : writable)) return false;
     if (on && s.text_hook != 0) {
         if (uc_hook_del(s.engine, s.text_hook) != UC_ERR_OK) return false;
@@ -328,14 +330,23 @@ bool use_fast_memory(Session& s, bool on) {
                     text_memory_end - 1) != UC_ERR_OK)
         return false;
     s.fast_memory = on;
-    // Writes made meanwhile went past the store: start it empty.
-    if (on) s.blocks = make_block_counts(0, upper_memory_end);
-    return s.blocks && drop_translated_code(s);
+    return drop_translated_code(s);
 }
 
 bool use_emulation(Session& s, Emulation emulation) {
     const bool fast = emulation == Emulation::fast;
     return use_fast_memory(s, fast) && count_per_instruction(s, !fast);
+}
+
+// After a stop from a hook before the instruction at next_instruction_address:
+// the instruction hook leaves its linear address in EIP, and after a block
+// that jumps straight into the next one, EIP still points into the first. Puts
+// the offset of the instruction that has not run in IP.
+void point_at_next_instruction(Session& s) {
+    const uint16_t cs = read_reg16(s, UC_X86_REG_CS);
+    write_reg16(
+        s, UC_X86_REG_IP,
+        static_cast<uint16_t>(s.next_instruction_address - (static_cast<uint64_t>(cs) << 4)));
 }
 
 // Runs until a stop, in the emulation in place.
@@ -361,6 +372,7 @@ void run_to_stop(Session& s) {
             // The block the budget ends in runs again under the instruction hook.
             s.budget_in_block = false;
             s.stopped_before_instruction = false;
+            point_at_next_instruction(s);
             if (!count_per_instruction(s, true))
                 fail_run(s, "the CPU emulator cannot count instructions");
             continue;
@@ -370,14 +382,7 @@ void run_to_stop(Session& s) {
             fail_run(s, "unsupported: hlt at " + current_place(s));
         }
     }
-    if (s.stopped_before_instruction) {
-        // A stop from the instruction hook leaves the linear address in EIP; put
-        // back the offset of the instruction that has not run.
-        const uint16_t cs = read_reg16(s, UC_X86_REG_CS);
-        write_reg16(
-            s, UC_X86_REG_IP,
-            static_cast<uint16_t>(s.next_instruction_address - (static_cast<uint64_t>(cs) << 4)));
-    }
+    if (s.stopped_before_instruction) point_at_next_instruction(s);
 }
 
 } // namespace
@@ -391,10 +396,9 @@ void SessionDeleter::operator()(Session* session) const {
 SessionPtr make_session(Machine machine) {
     SessionPtr session(new Session);
     session->machine = machine;
-    // Without a disassembler, only the reference emulation counts.
-    if (!session->blocks) session->emulation = Emulation::reference;
     // The reference until the first run: the loader writes memory.
-    if (!open_engine(*session) || !use_emulation(*session, Emulation::reference)) {
+    if (!session->memory || !open_engine(*session) ||
+        !use_emulation(*session, Emulation::reference)) {
         session->error = "the CPU emulator cannot be started";
         session->stop = StopReason::error;
         return session;
@@ -449,6 +453,9 @@ StopReason run(Session& s, uint64_t instruction_budget) {
         return s.stop = StopReason::error;
     }
     s.budget = instruction_budget;
+    // Without a disassembler, only the reference emulation counts.
+    if (s.emulation == Emulation::fast && !use_emulation(s, Emulation::fast))
+        s.emulation = Emulation::reference;
     const bool fast = s.emulation == Emulation::fast;
     if (!use_emulation(s, s.emulation) || (fast && !save_run_start(s))) {
         s.error = "the CPU emulator cannot be prepared";
@@ -470,7 +477,7 @@ StopReason run(Session& s, uint64_t instruction_budget) {
 }
 
 void set_emulation(Session& s, Emulation emulation) {
-    if (s.blocks) s.emulation = emulation;
+    s.emulation = emulation;
 }
 
 void push_key(Session& s, uint16_t key_word) {
@@ -536,6 +543,26 @@ uint16_t psp_segment(const Session& s) {
 }
 uint16_t load_segment(const Session& s) {
     return s.load;
+}
+
+Registers registers(const Session& s) {
+    Registers r;
+    if (!s.engine) return r;
+    r.ax = read_reg16(s, UC_X86_REG_AX);
+    r.bx = read_reg16(s, UC_X86_REG_BX);
+    r.cx = read_reg16(s, UC_X86_REG_CX);
+    r.dx = read_reg16(s, UC_X86_REG_DX);
+    r.si = read_reg16(s, UC_X86_REG_SI);
+    r.di = read_reg16(s, UC_X86_REG_DI);
+    r.bp = read_reg16(s, UC_X86_REG_BP);
+    r.sp = read_reg16(s, UC_X86_REG_SP);
+    r.cs = read_reg16(s, UC_X86_REG_CS);
+    r.ds = read_reg16(s, UC_X86_REG_DS);
+    r.es = read_reg16(s, UC_X86_REG_ES);
+    r.ss = read_reg16(s, UC_X86_REG_SS);
+    r.ip = read_reg16(s, UC_X86_REG_IP);
+    r.flags = read_reg16(s, UC_X86_REG_FLAGS);
+    return r;
 }
 
 bool read_memory(const Session& s, uint32_t address, void* bytes, size_t size) {

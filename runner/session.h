@@ -121,6 +121,14 @@ std::string take_dos_output(Session& session);
 uint16_t psp_segment(const Session& session);
 uint16_t load_segment(const Session& session);
 
+// The program's registers as the last run left them (tests and tools).
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, sp = 0;
+    uint16_t cs = 0, ds = 0, es = 0, ss = 0, ip = 0, flags = 0;
+    bool operator==(const Registers&) const = default;
+};
+Registers registers(const Session& session);
+
 // Reads and writes emulated memory at a linear address (tests and tools).
 bool read_memory(const Session& session, uint32_t address, void* bytes, size_t size);
 bool write_memory(Session& session, uint32_t address, const void* bytes, size_t size);

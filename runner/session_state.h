@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -55,11 +56,19 @@ struct IdleWatch {
 };
 
 // The emulated machine's memory below and above video memory, held here so
-// that the block hook reads code bytes without a call into the emulator.
-struct alignas(4096) GuestMemory {
-    std::array<uint8_t, conventional_memory_end> conventional{};
-    std::array<uint8_t, upper_memory_end - upper_memory_start> upper{};
+// that the hooks read code bytes and write data without a call into the
+// emulator. Allocated zeroed by calloc, whose pages cost nothing until used.
+struct GuestMemory {
+    std::array<uint8_t, conventional_memory_end> conventional;
+    std::array<uint8_t, upper_memory_end - upper_memory_start> upper;
 };
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+using GuestMemoryPtr = std::unique_ptr<GuestMemory, FreeDeleter>;
+inline GuestMemoryPtr zeroed_guest_memory() {
+    return GuestMemoryPtr(static_cast<GuestMemory*>(std::calloc(1, sizeof(GuestMemory))));
+}
 
 // The block of straight-line code being executed, as its block hook saw it.
 struct CurrentBlock {
@@ -98,7 +107,7 @@ struct RunStart {
 
 struct Session {
     uc_engine* engine = nullptr;
-    std::unique_ptr<GuestMemory> memory = std::make_unique<GuestMemory>();
+    GuestMemoryPtr memory = zeroed_guest_memory();
     Machine machine = Machine::vga;
 
     std::deque<uint16_t> keys;
@@ -126,7 +135,7 @@ struct Session {
     uc_hook instruction_hook = 0;
     uc_hook block_hook = 0;
     uc_hook text_hook = 0;
-    BlockCountsPtr blocks = make_block_counts(0, upper_memory_end);
+    BlockCountsPtr blocks; // made afresh whenever fast memory begins
     CurrentBlock block;
     std::vector<WriteWatch*> watches; // see watch_writes
 
