@@ -312,9 +312,9 @@ bool count_per_instruction(Session& s, bool on) {
 }
 
 // Fast memory: memory read-only to the emulator, writes through on_store, no
-// hook on memory writes (whose mere presence slows every
-// instruction). Otherwise the reference: the emulator writes memory itself
-// and the text hook sees writes to text memory.
+// hook on memory writes (whose mere presence slows every instruction).
+// Otherwise the reference: the emulator writes memory itself and the text
+// hook sees writes to text memory.
 bool use_fast_memory(Session& s, bool on) {
     if (s.fast_memory == on && (on || s.text_hook != 0)) return true;
     // Writes made meanwhile went past the store: start it empty.
@@ -453,7 +453,8 @@ StopReason run(Session& s, uint64_t instruction_budget) {
         return s.stop = StopReason::error;
     }
     s.budget = instruction_budget;
-    // Without a disassembler, only the reference emulation counts.
+    // Where the fast emulation cannot be set up (no disassembler), the
+    // reference runs.
     if (s.emulation == Emulation::fast && !use_emulation(s, Emulation::fast))
         s.emulation = Emulation::reference;
     const bool fast = s.emulation == Emulation::fast;
