@@ -80,7 +80,9 @@ void on_block(uc_engine* engine, uint64_t address, uint32_t size, void* user) {
         uc_emu_stop(engine);
         return;
     }
-    BlockCount block{1, address}; // code in video memory runs one instruction per block
+    // The emulator runs no code from video memory; were it to, one
+    // instruction a block.
+    BlockCount block{1, address};
     if (const BlockSlot* kept = kept_block(*s.blocks, address, size))
         block = {kept->count, kept->last};
     else if (const uint8_t* bytes = memory_bytes(s, address, size))
