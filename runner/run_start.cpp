@@ -2,6 +2,7 @@
 // the pages of memory that the run writes (each kept before its first
 // write), keys, outputs and watches.
 #include <cstring>
+#include <memory>
 
 #include "runner/session_state.h"
 
@@ -21,7 +22,8 @@ bool save_run_start(Session& s) {
     RunStart& start = s.start;
     if (!start.registers && uc_context_alloc(s.engine, &start.registers) != UC_ERR_OK) return false;
     if (uc_context_save(s.engine, start.registers) != UC_ERR_OK) return false;
-    start.adapter = s.adapter;
+    if (!start.adapter) start.adapter = std::make_unique_for_overwrite<Adapter>();
+    *start.adapter = s.adapter;
     start.saved.reset();
     start.pages_used = 0;
     start.keys = s.keys;
@@ -51,7 +53,7 @@ void save_page(Session& s, uint32_t index) {
 void restore_run_start(Session& s) {
     RunStart& start = s.start;
     uc_context_restore(s.engine, start.registers);
-    s.adapter = start.adapter;
+    s.adapter = *start.adapter;
     for (size_t i = 0; i < start.pages_used; ++i)
         std::memcpy(page_bytes(s, start.pages[i].index), start.pages[i].bytes.data(), page_size);
     start.saved.reset();

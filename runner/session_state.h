@@ -102,7 +102,7 @@ struct RunStart {
     size_t printer_size = 0;
     size_t output_size = 0;
     std::vector<WriteWatch> watches;
-    Adapter adapter;
+    std::unique_ptr<Adapter> adapter; // made at the first run, written before it is read
 };
 
 struct Session {

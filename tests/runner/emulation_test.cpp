@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_state.h"
+#include "session_difference.h"
 #include "test_programs.h"
 
 namespace quill::run::test {
@@ -44,17 +44,6 @@ struct ScriptCase {
 
 void PrintTo(const ScriptCase& c, std::ostream* out) {
     *out << c.program << " " << c.name;
-}
-
-// Only what a stop shows at once: compared after each slice of a run.
-std::string stop_difference(const Session& fast, const Session& reference) {
-    if (last_stop(fast) != last_stop(reference) ||
-        last_run_instructions(fast) != last_run_instructions(reference) ||
-        total_instructions(fast) != total_instructions(reference))
-        return "stop or counts";
-    if (registers(fast) != registers(reference))
-        return registers_text(registers(fast)) + " against " + registers_text(registers(reference));
-    return "";
 }
 
 // Runs both sessions for up to budget instructions in calls of slice.
@@ -95,8 +84,7 @@ void play_side_by_side(const ScriptCase& c) {
             set_clock(*reference, clock_now);
             break;
         }
-        ASSERT_EQ(state_difference(machine_state(*fast), machine_state(*reference)), "")
-            << "after step " << i;
+        ASSERT_EQ(session_difference(*fast, *reference), "") << "after step " << i;
     }
 }
 
@@ -194,7 +182,7 @@ TEST(SideBySideBudget, EveryBudgetOfAProgramStopsAtTheSameInstruction) {
             run_both(*fast, *reference, budget, 0);
             ASSERT_EQ(stop_difference(*fast, *reference), "");
             run_both(*fast, *reference, test_budget, 0);
-            ASSERT_EQ(state_difference(machine_state(*fast), machine_state(*reference)), "");
+            ASSERT_EQ(session_difference(*fast, *reference), "");
         }
     }
 }

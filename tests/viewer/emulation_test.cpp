@@ -10,7 +10,7 @@
 
 #include "runner/key_names.h"
 #include "runner/session.h"
-#include "tests/runner/machine_state.h"
+#include "tests/runner/session_difference.h"
 #include "tests/viewer/viewer_program.h"
 
 namespace quill::viewer_test {
@@ -19,8 +19,7 @@ namespace {
 using run::Emulation;
 using run::Machine;
 using run::StopReason;
-using run::test::machine_state;
-using run::test::state_difference;
+using run::test::session_difference;
 
 // A document of Chinese and ASCII lines with links, long enough to page.
 std::string long_document() {
@@ -77,7 +76,7 @@ void walk_side_by_side(Pair& pair, const std::vector<std::string>& script) {
         }
         settle(*pair.fast);
         settle(*pair.reference);
-        ASSERT_EQ(state_difference(machine_state(*pair.fast), machine_state(*pair.reference)), "")
+        ASSERT_EQ(session_difference(*pair.fast, *pair.reference), "")
             << (i == 0 ? "start-up" : script[i - 1]) << " (step " << i << ")";
         if (run::last_stop(*pair.fast) != StopReason::idle) return;
     }
@@ -158,7 +157,7 @@ TEST_F(ViewerSideBySide, BudgetsStopAtTheSameInstructionsInTheViewer) {
                 << " against " << run::test::registers_text(run::registers(*pair.reference));
         }
         EXPECT_EQ(stop, StopReason::idle);
-        ASSERT_EQ(state_difference(machine_state(*pair.fast), machine_state(*pair.reference)), "");
+        ASSERT_EQ(session_difference(*pair.fast, *pair.reference), "");
     }
 }
 
