@@ -16,6 +16,19 @@ uint8_t* page_bytes(Session& s, uint32_t index) {
     return s.memory->upper.data() + (address - upper_memory_start);
 }
 
+// The small parts of the session that a run changes, each with its kept copy:
+// move(live, kept) for each.
+template <typename Move> void each_kept_part(Session& s, Move move) {
+    RunStart& start = s.start;
+    move(s.keys, start.keys);
+    move(s.last_reading, start.last_reading);
+    move(s.idle, start.idle);
+    move(s.screen_changes, start.screen_changes);
+    move(s.total_count, start.total_count);
+    move(s.current_address, start.current_address);
+    move(s.stop, start.stop);
+}
+
 } // namespace
 
 bool save_run_start(Session& s) {
@@ -26,13 +39,7 @@ bool save_run_start(Session& s) {
     *start.adapter = s.adapter;
     start.saved.reset();
     start.pages_used = 0;
-    start.keys = s.keys;
-    start.last_reading = s.last_reading;
-    start.idle = s.idle;
-    start.screen_changes = s.screen_changes;
-    start.total_count = s.total_count;
-    start.current_address = s.current_address;
-    start.stop = s.stop;
+    each_kept_part(s, [](const auto& live, auto& kept) { kept = live; });
     start.printer_size = s.printer.size();
     start.output_size = s.output.size();
     start.watches.clear();
@@ -58,13 +65,7 @@ void restore_run_start(Session& s) {
         std::memcpy(page_bytes(s, start.pages[i].index), start.pages[i].bytes.data(), page_size);
     start.saved.reset();
     start.pages_used = 0;
-    s.keys = start.keys;
-    s.last_reading = start.last_reading;
-    s.idle = start.idle;
-    s.screen_changes = start.screen_changes;
-    s.total_count = start.total_count;
-    s.current_address = start.current_address;
-    s.stop = start.stop;
+    each_kept_part(s, [](auto& live, const auto& kept) { live = kept; });
     s.exit_code = -1;
     s.error.clear();
     s.printer.resize(start.printer_size);

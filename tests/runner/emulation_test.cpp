@@ -95,6 +95,7 @@ TEST_P(SideBySide, StopsAndMachinesAreTheReferences) {
 }
 
 const std::vector<Step> run_out = {until_stop};
+const std::vector<Step> key_then_run = {press(letter_a), until_stop};
 const std::vector<Step> clock_walk = {until_stop,      until_stop, at_second(8), until_stop,
                                       press(letter_a), until_stop, at_second(8), until_stop,
                                       press(esc),      until_stop};
@@ -135,8 +136,8 @@ std::vector<ScriptCase> script_cases() {
         {"loads_routines_by_three", "rewrite", Machine::vga, "l", run_out, 3},
         {"patches_a_block", "rewrite", Machine::vga, "p", run_out, 0},
         {"patches_a_block_by_two", "rewrite", Machine::vga, "p", run_out, 2},
-        {"rewrites_its_own_block", "rewrite", Machine::vga, "s", run_out, 0},
-        {"rewrites_its_own_block_by_five", "rewrite", Machine::vga, "s", run_out, 5},
+        {"rewrites_its_own_block", "rewrite", Machine::vga, "s", key_then_run, 0},
+        {"rewrites_its_own_block_by_five", "rewrite", Machine::vga, "s", key_then_run, 5},
     };
     // Every call or fault the runner refuses, whole and in slices.
     static const char* const refused[] = {"a", "b", "c", "d", "e", "f", "g", "h",
@@ -170,7 +171,9 @@ TEST(SideBySideBudget, EveryBudgetOfAProgramStopsAtTheSameInstruction) {
     };
     for (const Program program : {Program{"count", ""}, Program{"rewrite", "l"},
                                   Program{"rewrite", "p"}, Program{"rewrite", "s"}}) {
+        // A key waits for the program that reads one.
         SessionPtr whole = start_program(program.name, Machine::vga, program.tail);
+        push_key(*whole, letter_a);
         ASSERT_EQ(run(*whole, test_budget), StopReason::exited) << error_message(*whole);
         const uint64_t length = total_instructions(*whole);
         for (uint64_t budget = 0; budget <= length; ++budget) {
@@ -179,6 +182,8 @@ TEST(SideBySideBudget, EveryBudgetOfAProgramStopsAtTheSameInstruction) {
             SessionPtr fast = start_program(program.name, Machine::vga, program.tail);
             SessionPtr reference = start_program(program.name, Machine::vga, program.tail);
             set_emulation(*reference, Emulation::reference);
+            push_key(*fast, letter_a);
+            push_key(*reference, letter_a);
             run_both(*fast, *reference, budget, 0);
             ASSERT_EQ(stop_difference(*fast, *reference), "");
             run_both(*fast, *reference, test_budget, 0);
@@ -197,8 +202,9 @@ TEST(Rewrite, CountsFollowCodeWrittenOverCode) {
     ASSERT_EQ(run(*patched, test_budget), StopReason::exited) << error_message(*patched);
     EXPECT_EQ(dos_output(*patched), "abcdef");
     SessionPtr own = start_program("rewrite", Machine::vga, "s");
+    push_key(*own, letter_a);
     ASSERT_EQ(run(*own, test_budget), StopReason::exited) << error_message(*own);
-    EXPECT_EQ(dos_output(*own), "SSS");
+    EXPECT_EQ(dos_output(*own), "aSSS");
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 ;        of a different number of instructions, and calls each twice;
 ;   "p": patches an instruction of another block (first its operand, then
 ;        two one-byte instructions into one of two bytes) and calls it;
-;   "s": a block that rewrites its next instruction, with no jump between.
+;   "s": reads a key and writes it out, then a block that rewrites its next
+;        instruction, with no jump between.
 cpu 8086
 %include "mz_header.inc"
 %include "dos.inc"
@@ -64,6 +65,9 @@ patch_routine:
 
 ; rewrite_next: the store and the instruction it rewrites in one block.
 rewrite_next:
+    mov ah, key_read
+    int 16h
+    put_al
     mov cx, 3
 .again:
     mov byte [.load + 1], 'S'
