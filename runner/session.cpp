@@ -159,8 +159,10 @@ void on_interrupt(uc_engine*, uint32_t number, void* user) {
         const uint64_t pointer = instruction_pointer(s);
         s.current_address = inside_block(s, pointer) ? pointer : s.block.count.last;
     }
-    // The video service writes the BIOS data and text memory when it sets a
-    // mode, through the emulator.
+    // In fast emulation the emulator drops writes made through it: a service
+    // that writes memory (the video service, on a mode set: the BIOS data and
+    // text memory) gets memory writable for the call, its pages kept first.
+    // A new service that writes memory belongs here too.
     const bool writes_memory = number == 0x10 && s.fast_memory;
     if (writes_memory) {
         for (uint32_t page = upper_memory_start / page_size; page < text_memory_end / page_size;
