@@ -90,17 +90,25 @@ constexpr size_t most_text_per_item_byte = 12;
 
 size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
                   OutputBlock& output, size_t& line_ends) {
+    const bool commands = s.save_commands;
+    if (!run_can_start(s, t, items, available)) return 0;
     const uint8_t* p = items;
     uint8_t* o = output.bytes + output.filled;
     // An item that starts before the last link_item_size - 1 bytes is whole.
     const size_t window_room = available >= link_item_size ? available - (link_item_size - 1) : 0;
     const uint8_t* const item_stop = items + window_room;
     uint8_t* const text_stop = output.bytes + output_flush_level + 1;
-    const bool commands = s.save_commands;
+    // Kept in locals: the text bytes written could alias the state.
+    const bool box_conversion = commands && s.model.box_conversion;
+    const size_t listed = s.info_present ? s.glyph_count : 0;
+    size_t entered = s.glyphs_entered;
+    // With commands: where the last line end and its line-start tokens ended.
+    const uint8_t* line_start = items;
     auto finish = [&] {
         output.filled = static_cast<size_t>(o - output.bytes);
-        // With commands only characters are taken here.
-        if (commands && p != items) {
+        s.glyphs_entered = entered;
+        // With commands only characters are taken after a line start.
+        if (commands && p != line_start) {
             CompilerModel& m = s.model;
             m.colour_pending = m.style_pending = m.keys_pending = false;
             m.column_zero = false;
@@ -108,8 +116,6 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
         }
         return static_cast<size_t>(p - items);
     };
-    // In a link a character can need a command before it.
-    if (commands && s.model.link_open) return finish();
     for (;;) {
         // Items that start before `safe` have scan_width bytes of the window
         // and as many bytes of room below the flush level ahead of them.
@@ -144,10 +150,10 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     if (commands) {
                         // A glyph the text has not listed, or one the box
                         // conversion would take, is left to decode_item.
-                        if (s.model.box_conversion && t.box_glyph[index]) return finish();
-                        if (index < s.glyph_count && s.info_present) {
-                            if (index > s.glyphs_entered) return finish();
-                            if (index == s.glyphs_entered) ++s.glyphs_entered;
+                        if (box_conversion && t.box_glyph[index]) return finish();
+                        if (index >= entered && index < listed) {
+                            if (index > entered) return finish();
+                            ++entered;
                         }
                     }
                     std::memcpy(o, t.glyph[index].data(), 2);
@@ -156,7 +162,27 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 } while (p < safe && *p >= first_glyph_lead);
                 continue;
             }
-            if (commands) return finish();
+            if (commands) {
+                // A line end and the line-start tokens behind it; the rest
+                // of what tokens write is left to decode_item.
+                if (b != token_line_end) return finish();
+                TextOut out{o};
+                line_end_as_source(s, out);
+                p += token_size;
+                ++line_ends;
+                if (p[0] == token_colour) {
+                    line_start_colour_token(s, out, p[1]);
+                    p += token_size;
+                }
+                if (p[0] == token_style_or_key && p[1] < first_hot_key &&
+                    !is_end_token(p[0], p[1])) {
+                    line_start_style_token(s, out, p[1]);
+                    p += token_size;
+                }
+                o += out.size;
+                line_start = p;
+                continue;
+            }
             switch (t.action[b]) {
             case ItemAction::self_text:
             case ItemAction::glyph:

@@ -81,6 +81,21 @@ bool load_program(Session& session, const std::string& path, const std::string& 
 // queue is idle at once; it is repeated when the run continues.
 StopReason run(Session& session, uint64_t instruction_budget);
 
+// How run drives the emulator; both give the same counts, stops and machine
+// states.
+//   fast:      a hook at the start of each block of straight-line code adds
+//              the block's instruction count, decoded once per block, and the
+//              program's writes to memory pass through the runner, which drops
+//              the translated code they overwrite. A budget that ends inside a
+//              block is counted out instruction by instruction; a run that
+//              fails, or whose block rewrites itself, is played again from its
+//              start in the reference. The default, several times faster.
+//   reference: a hook on every instruction and the emulator's own handling of
+//              memory writes, kept as the reference that benchmarks and tests
+//              compare against.
+enum class Emulation { fast, reference };
+void set_emulation(Session& session, Emulation emulation);
+
 void push_key(Session& session, uint16_t key_word);
 size_t pending_keys(const Session& session);
 void set_clock(Session& session, Clock clock);
@@ -105,6 +120,14 @@ std::string take_dos_output(Session& session);
 // The loaded program's segments.
 uint16_t psp_segment(const Session& session);
 uint16_t load_segment(const Session& session);
+
+// The program's registers as the last run left them (tests and tools).
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, sp = 0;
+    uint16_t cs = 0, ds = 0, es = 0, ss = 0, ip = 0, flags = 0;
+    bool operator==(const Registers&) const = default;
+};
+Registers registers(const Session& session);
 
 // Reads and writes emulated memory at a linear address (tests and tools).
 bool read_memory(const Session& session, uint32_t address, void* bytes, size_t size);

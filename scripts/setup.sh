@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nasm pcf2bdf xfonts-base console-setup-linux
   libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libunicorn-dev libsdl2-dev
+  libunicorn-dev libcapstone-dev libsdl2-dev
   dosbox xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
 )

@@ -1,5 +1,6 @@
 // Emulated instructions per second: a plain loop, and a loop that draws through
-// the planar adapter's memory-mapped I/O as the viewer does.
+// the planar adapter's memory-mapped I/O as the viewer does; each in the
+// reference emulation (the runner as it was) and in the fast one.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,9 +11,11 @@ namespace {
 
 constexpr uint64_t slice = 5'000'000;
 
-void run_program(benchmark::State& state, const char* name, const char* tail = "") {
+void run_program(benchmark::State& state, quill::run::Emulation emulation, const char* name,
+                 const char* tail = "") {
     const std::string path = std::string(RUNNER_BENCH_PROGRAMS) + "/" + name + ".exe";
     auto session = quill::run::make_session(quill::run::Machine::vga);
+    quill::run::set_emulation(*session, emulation);
     std::string error;
     if (!quill::run::load_program(*session, path, tail, error)) {
         state.SkipWithError(error.c_str());
@@ -28,21 +31,27 @@ void run_program(benchmark::State& state, const char* name, const char* tail = "
         static_cast<double>(quill::run::total_instructions(*session)), benchmark::Counter::kIsRate);
 }
 
-// Data beside the code costs: each write to a page that holds translated code
-// goes through the emulator's slow path.
-void plain_loop(benchmark::State& state) {
-    run_program(state, "plain_loop");
+// In the reference, data beside the code costs: each write to a page that
+// holds translated code goes through the emulator's slow path.
+void plain_loop(benchmark::State& state, quill::run::Emulation emulation) {
+    run_program(state, emulation, "plain_loop");
 }
-void plain_loop_far_data(benchmark::State& state) {
-    run_program(state, "plain_loop", "f");
+void plain_loop_far_data(benchmark::State& state, quill::run::Emulation emulation) {
+    run_program(state, emulation, "plain_loop", "f");
 }
-void video_loop(benchmark::State& state) {
-    run_program(state, "video_loop");
+void video_loop(benchmark::State& state, quill::run::Emulation emulation) {
+    run_program(state, emulation, "video_loop");
 }
 
-BENCHMARK(plain_loop)->Unit(benchmark::kMillisecond);
-BENCHMARK(plain_loop_far_data)->Unit(benchmark::kMillisecond);
-BENCHMARK(video_loop)->Unit(benchmark::kMillisecond);
+constexpr quill::run::Emulation reference = quill::run::Emulation::reference;
+constexpr quill::run::Emulation fast = quill::run::Emulation::fast;
+
+BENCHMARK_CAPTURE(plain_loop, reference, reference)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain_loop, fast, fast)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain_loop_far_data, reference, reference)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain_loop_far_data, fast, fast)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(video_loop, reference, reference)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(video_loop, fast, fast)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
