@@ -365,7 +365,9 @@ draw_lines:
 
 ; gated_lines: draw_lines drawing only the cells inside the links BL and BH
 ; (link_pair) and those that link_gate lets through, and no blanks unless BH
-; is 0; the key mask stays.
+; is 0; the key mask stays. With BH a link number (1..0x7F), a row without
+; a link token of BL or BH is passed over, and the row of BH is the last;
+; BH above 0x7F (the status line) walks every row.
 ;   in:  as draw_lines; BX = link_pair
 ;   changes: as draw_lines; CX = 0 after
 gated_lines:

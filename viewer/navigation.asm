@@ -381,10 +381,11 @@ previous_link:
     ; on into select_link
 
 ; select_link: makes AH the selected link; Ctrl+Enter will come back here.
-; Only the cells of the old and the new selection are drawn again, on the
-; rows from the window's first link to its last; where pictures may cover
-; them, the scan draws the pictures of those rows again. With the help box
-; up the whole window is redrawn instead.
+; Only the cells of the old and the new selection are drawn again: the rows
+; from window row 1 to the later link's row, those without either link
+; passed over by string searches; where pictures may cover them, the scan
+; draws the pictures of the rows from the first link to the last again.
+; With the help box up the whole window is redrawn instead.
 select_link:
     mov al, [selected_link]
     mov [selected_link], ah
