@@ -99,25 +99,33 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
     const bool commands = s.save_commands;
     auto finish = [&] {
         output.filled = static_cast<size_t>(o - output.bytes);
-        // With commands only characters are taken here.
+        // With commands only characters are taken here, a column a byte.
         if (commands && p != items) {
             CompilerModel& m = s.model;
             m.colour_pending = m.style_pending = m.keys_pending = false;
-            m.column_zero = false;
+            m.column += static_cast<int>(p - items);
             m.line_start_colour = m.line_start_style = false;
         }
         return static_cast<size_t>(p - items);
     };
     // In a link a character can need a command before it.
     if (commands && s.model.link_open) return finish();
+    // With commands, the items from the column before the wrap column on are
+    // left to decode_item: two blanks there can be a full-width space.
+    const int columns_left = wrap_column - 1 - s.model.column;
+    const uint8_t* const column_stop =
+        commands ? items + std::max(columns_left, 0) : items + available;
     for (;;) {
         // Items that start before `safe` have scan_width bytes of the window
         // and as many bytes of room below the flush level ahead of them.
         auto item_room = static_cast<size_t>(item_stop - p);
         auto text_room = o < text_stop ? static_cast<size_t>(text_stop - o) : 0;
         if (item_room < scan_width || text_room < scan_width) return finish();
-        const uint8_t* safe = p + std::min(item_room - (scan_width - 1),
-                                           (text_room - scan_width) / most_text_per_item_byte + 1);
+        const uint8_t* safe =
+            std::min(p + std::min(item_room - (scan_width - 1),
+                                  (text_room - scan_width) / most_text_per_item_byte + 1),
+                     column_stop);
+        if (p >= safe) return finish();
         while (p < safe) {
             // Text mostly alternates between runs of font characters that
             // stand for themselves and runs of glyph references.
@@ -129,6 +137,11 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     p += taken;
                     o += taken;
                     if (taken < scan_width || p >= safe) break;
+                }
+                if (p > column_stop) {
+                    // A self-text byte is one column and one text byte.
+                    o -= p - column_stop;
+                    p = column_stop;
                 }
                 if (p >= safe) break;
                 b = *p;

@@ -19,11 +19,11 @@ constexpr unsigned pictures_per_block = 40;
 constexpr size_t anchors_per_call = 256;
 constexpr size_t tab_spaces = 8;
 
-void characters_placed(CompilerModel& m) {
+void characters_placed(CompilerModel& m, int columns) {
     m.colour_pending = false;
     m.style_pending = false;
     m.keys_pending = false;
-    m.column_zero = false;
+    m.column += columns;
     m.line_start_colour = m.line_start_style = false;
 }
 
@@ -62,7 +62,7 @@ bool clear_by_empty_block(UncompileState& s, TextOut& out) {
     CompilerModel& m = s.model;
     m.colour_pending = m.style_pending = m.keys_pending = false;
     m.link_open = false;
-    if (m.column_zero) {
+    if (m.column == 0) {
         m.colour_pending = m.style_pending = true;
         m.line_start_colour = m.line_start_style = true;
     }
@@ -160,7 +160,7 @@ void line_end(UncompileState& s, TextOut& out) {
     m.colour_pending = m.style_pending = true;
     m.keys_pending = false;
     m.link_open = false;
-    m.column_zero = true;
+    m.column = 0;
     m.line_start_colour = m.line_start_style = true;
 }
 
@@ -184,7 +184,7 @@ bool glyph_item(UncompileState& s, TextOut& out, size_t index) {
     out.put(text[0]);
     out.put(text[1]);
     if (knows_glyph(s, index) && index >= s.glyphs_entered) s.glyphs_entered = index + 1;
-    characters_placed(m);
+    characters_placed(m, 2);
     return true;
 }
 
@@ -199,7 +199,12 @@ void box_code(UncompileState& s, TextOut& out, uint16_t code) {
 size_t font_character(UncompileState& s, TextOut& out, const uint8_t* item, size_t available) {
     uint8_t b = item[0];
     size_t consumed = 1;
-    if (b >= first_plain_char && b <= last_plain_char) {
+    if (b == ' ' && s.model.column == wrap_column - 1 && available >= 2 && item[1] == ' ') {
+        // Two blanks that end a line of 80 columns: only a full-width space
+        // places its second blank at the wrap column.
+        out.put_code(full_width_space);
+        consumed = 2;
+    } else if (b >= first_plain_char && b <= last_plain_char) {
         // A backslash would close the link the compiler still has open.
         if (b == backslash && s.model.link_open) clear_by_empty_block(s, out);
         if (b == command_character)
@@ -214,7 +219,7 @@ size_t font_character(UncompileState& s, TextOut& out, const uint8_t* item, size
     } else {
         out.hex_command(letter_font_character, b);
     }
-    characters_placed(s.model);
+    characters_placed(s.model, static_cast<int>(consumed));
     return consumed;
 }
 
@@ -248,7 +253,7 @@ void style_item(UncompileState& s, TextOut& out, uint8_t style) {
         return;
     }
     m.line_start_colour = m.line_start_style = false;
-    if (m.style_pending && !m.column_zero) clear_by_empty_block(s, out);
+    if (m.style_pending && m.column != 0) clear_by_empty_block(s, out);
     if (style == s.current_style) {
         // Twice the same change: a token that restates the style.
         out.command(letter_underline_sign);
@@ -262,7 +267,7 @@ void style_item(UncompileState& s, TextOut& out, uint8_t style) {
 void key_mask_item(UncompileState& s, TextOut& out, uint8_t mask) {
     CompilerModel& m = s.model;
     m.line_start_colour = m.line_start_style = false;
-    if (m.keys_pending && !m.column_zero) clear_by_empty_block(s, out);
+    if (m.keys_pending && m.column != 0) clear_by_empty_block(s, out);
     uint8_t changed = static_cast<uint8_t>(mask ^ s.enabled_keys);
     if ((changed & ~key_help) == 0) {
         const KeyName& help = key_names[std::size(key_names) - 1];
@@ -379,14 +384,14 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
         return token_size;
     }
     // A tab at a line start writes the line-start tokens again, then its spaces.
-    bool tab = m.column_zero && !m.line_start_style && available >= 2 * token_size + tab_spaces &&
+    bool tab = m.column == 0 && !m.line_start_style && available >= 2 * token_size + tab_spaces &&
                colour == s.current_colour && item[2] == token_style_or_key &&
                item[3] == s.current_style &&
                std::all_of(item + 2 * token_size, item + 2 * token_size + tab_spaces,
                            [](uint8_t b) { return b == ' '; });
     if (tab && (m.link_open || m.colour_pending)) {
         out.put(tab_byte);
-        characters_placed(m);
+        characters_placed(m, static_cast<int>(tab_spaces));
         return 2 * token_size + tab_spaces;
     }
     if (m.link_open) {
@@ -413,7 +418,7 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
                        ? token_size + link_item_size
                        : 0;
     }
-    if (m.colour_pending && m.column_zero && !m.line_start_style) {
+    if (m.colour_pending && m.column == 0 && !m.line_start_style) {
         // The line-start tokens once more, not of a tab: an empty status block.
         if (clear_by_empty_block(s, out)) return colour_item(s, out, item, available);
     } else if (m.colour_pending) {
@@ -561,7 +566,7 @@ size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t availab
         return link_item(s, out, item, available, false, 0) ? link_item_size : 0;
     case token_skip:
         s.model.line_start_colour = s.model.line_start_style = false;
-        s.model.column_zero = false;
+        s.model.column += v;
         out.decimal_command(letter_skip, v);
         return token_size;
     default:

@@ -39,7 +39,7 @@ struct CompilerModel {
     bool style_pending = true;
     bool keys_pending = false;
     bool link_open = false;
-    bool column_zero = true; // no column used on the line yet
+    int column = 0; // columns used on the line so far
     // The line-start colour and style tokens still to come on this line.
     bool line_start_colour = true;
     bool line_start_style = true;

@@ -319,6 +319,9 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
                      "ab]`|_0102030405ff title\nb"},
         {"label overwritten", "`[\xb5\xa1\xb5\xa2]`[x]t\n\xb6\xa1"},
         {"picture that fails", "t\n`{missing}`{pic}"},
+        {"full-width space that ends a line of 80 columns",
+         "t\n" + std::string(78, 'x') + "\xa1\xa1y\n`s70abcdefgh\xa1\xa1"},
+        {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
     };
     std::mt19937 pixels(3);
     const std::vector<std::pair<std::string, std::string>> pictures = {
