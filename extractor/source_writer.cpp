@@ -46,10 +46,21 @@ bool glyphs_hidden(const UncompileState& s) {
                        v + status_label_text_offset);
 }
 
+unsigned status_first(const UncompileState& s, uint8_t code, unsigned above);
+
 // Status blocks may still be written: the document has a status line of its
-// own, which is written last and replaces every earlier block.
+// own, which is written last and replaces every earlier block. Once written,
+// it can be written again at the end unless it opens links.
 bool blocks_allowed(const UncompileState& s) {
-    return s.extras.status_line != nullptr && !s.status_written;
+    return s.extras.status_line != nullptr &&
+           (!s.status_written || status_first(s, token_link, 0) == 0);
+}
+
+// Opens a block that leaves no trace; a status line written before it is
+// written again at the end.
+void open_hidden_block(UncompileState& s, TextOut& out) {
+    out.command(letter_status_block);
+    s.status_written = false;
 }
 
 // An empty status block closed by a line feed: it clears what placing a
@@ -57,7 +68,7 @@ bool blocks_allowed(const UncompileState& s) {
 // document, except that at column 0 the line-start tokens are written again.
 bool clear_by_empty_block(UncompileState& s, TextOut& out) {
     if (!blocks_allowed(s)) return false;
-    out.command(letter_status_block);
+    open_hidden_block(s, out);
     out.line_end();
     CompilerModel& m = s.model;
     m.colour_pending = m.style_pending = m.keys_pending = false;
@@ -80,7 +91,7 @@ bool list_glyphs_before(UncompileState& s, TextOut& out, size_t index) {
         // label cannot always be given back its template bytes.
         while (s.glyphs_entered < limit) {
             if (listed >= glyphs_per_call) return false;
-            out.command(letter_status_block);
+            open_hidden_block(s, out);
             for (size_t n = 0; n < glyphs_per_block && s.glyphs_entered < limit; ++n, ++listed) {
                 uint16_t code = listed_code(s, s.glyphs_entered++);
                 if (s.model.box_conversion && box_piece_of(code).count > 0) {
@@ -122,6 +133,22 @@ unsigned status_first(const UncompileState& s, uint8_t code, unsigned above) {
 
 void write_status_line(UncompileState& s, TextOut& out, bool close);
 
+// Whether the status line's pictures above `named` come in the order that
+// names them: each one above those before it is the next number.
+bool names_in_order(const UncompileState& s, unsigned named) {
+    const uint8_t* p = s.extras.status_line;
+    unsigned highest = named;
+    for (size_t at = 0; at + 1 < s.extras.status_size;) {
+        uint8_t b = p[at];
+        if (b == token_picture && p[at + 1] > highest) {
+            if (p[at + 1] != highest + 1) return false;
+            highest = p[at + 1];
+        }
+        at += b <= last_token_code ? token_item_size(b) : item_length(b);
+    }
+    return true;
+}
+
 // Before link or picture `wanted`: the numbers that only status blocks took,
 // in hidden status blocks, or the status line itself where its numbers come.
 // False when another call must go on.
@@ -134,14 +161,14 @@ bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted)
     }
     unsigned next = done + 1;
     unsigned first = status_first(s, links ? token_link : token_picture, done);
-    if (first == next) {
+    if (first == next && (links || names_in_order(s, done))) {
         write_status_line(s, out, true);
         return false;
     }
     unsigned last = wanted - 1;
     if (first > next && first <= last) last = first - 1;
     last = std::min(last, next + (links ? links_per_block : pictures_per_block) - 1);
-    out.command(letter_status_block);
+    open_hidden_block(s, out);
     for (unsigned n = next; n <= last; ++n) {
         if (links) {
             out.decimal_command(letter_link, static_cast<uint8_t>(n));
@@ -343,6 +370,37 @@ bool text_begins_with_hex(const UncompileState& s, const uint8_t* p, size_t n) {
     return out.size >= 2 && is_hex_digit(scratch[0]) && is_hex_digit(scratch[1]);
 }
 
+// The bytes of text, up to `enough`, that the items at `p` and all that
+// follows them write up to the end of the text, its closing byte included.
+size_t text_after(const UncompileState& s, const uint8_t* p, size_t n, size_t enough) {
+    using StatusLine = UncompileState::StatusLine;
+    UncompileState trial = s;
+    trial.trial = true;
+    uint8_t scratch[longest_item_text];
+    size_t total = 0;
+    size_t at = 0;
+    // The items up to the document's end token or the status line's end.
+    while (total < enough) {
+        if (at + 1 < n && (is_end_token(p[at], p[at + 1]) ||
+                           (s.status_line != StatusLine::none && p[at] == token_line_end)))
+            break;
+        TextOut out{scratch};
+        size_t consumed = decode_source_item(trial, p + at, n - at, out);
+        total += out.size;
+        // Cut off by the look-ahead: thousands of bytes of items follow.
+        if (consumed == 0 && out.size == 0) return enough;
+        at += consumed;
+    }
+    // A status line in the middle is followed by more of the document.
+    if (s.status_line == StatusLine::inside) return enough;
+    for (bool more = s.status_line == StatusLine::none; more && total < enough;) {
+        TextOut out{scratch};
+        more = finish_source(trial, out);
+        total += out.size;
+    }
+    return std::min(enough, total + 1);
+}
+
 // A link item, with the link's own colour when it has one. False when links
 // that only status blocks opened must come first.
 bool link_item(UncompileState& s, TextOut& out, const uint8_t* link, size_t available,
@@ -355,16 +413,27 @@ bool link_item(UncompileState& s, TextOut& out, const uint8_t* link, size_t avai
     out.decimal_command(letter_link, number);
     bool hex_follows =
         !s.trial && text_begins_with_hex(s, link + link_item_size, available - link_item_size);
-    if (own_given || hex_follows) {
-        out.hex(highlight);
-        out.hex(own_given ? own : s.current_colour);
-    } else if (highlight != default_highlight(s.current_colour)) {
-        out.hex(highlight);
-    }
+    bool highlight_given = highlight != default_highlight(s.current_colour);
+    uint8_t colour = s.current_colour;
     s.links_opened = std::max<unsigned>(s.links_opened, number);
     m.link_open = true;
     // The compiler appends the next colour change behind the highlight token.
     m.colour_pending = false;
+    bool all = own_given || hex_follows;
+    if (!all && !s.trial) {
+        // The compiler takes a link command only with all its argument bytes
+        // in the text behind the letter: near the text's end, all are written.
+        size_t written = argument_digits * (highlight_given ? 2 : 1);
+        all = written + text_after(s, link + link_item_size, available - link_item_size,
+                                   link_argument_bytes - written) <
+              link_argument_bytes;
+    }
+    if (all) {
+        out.hex(highlight);
+        out.hex(own_given ? own : colour);
+    } else if (highlight_given) {
+        out.hex(highlight);
+    }
     return true;
 }
 
@@ -393,6 +462,13 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
         out.put(tab_byte);
         characters_placed(m, static_cast<int>(tab_spaces));
         return 2 * token_size + tab_spaces;
+    }
+    if (m.link_open && colour == s.current_colour && m.column == 0 && available >= 2 * token_size &&
+        item[2] == token_style_or_key && item[3] == s.current_style &&
+        clear_by_empty_block(s, out)) {
+        // The line-start tokens again at column 0 in a link: an empty status
+        // block closed the link without a token.
+        return colour_item(s, out, item, available);
     }
     if (m.link_open) {
         // The token that ends the link.
@@ -438,6 +514,7 @@ void write_status_line(UncompileState& s, TextOut& out, bool close) {
     s.model.box_conversion = saved.box_conversion;
     s.current_colour = initial_colour;
     s.current_style = style_plain;
+    s.status_line = close ? UncompileState::StatusLine::inside : UncompileState::StatusLine::last;
     out.command(letter_status_block);
     const uint8_t* p = s.extras.status_line;
     size_t n = s.extras.status_size;
@@ -449,6 +526,7 @@ void write_status_line(UncompileState& s, TextOut& out, bool close) {
     if (close) out.command(letter_status_block);
     saved.box_conversion = s.model.box_conversion;
     s.model = saved;
+    s.status_line = UncompileState::StatusLine::none;
     s.current_colour = colour;
     s.current_style = style;
 }
@@ -579,6 +657,11 @@ bool finish_source(UncompileState& s, TextOut& out) {
         !list_glyphs_before(s, out, s.glyph_count))
         return true;
     if (!number_before(s, out, false, s.extras.picture_count + 1)) return true;
+    // The links that only replaced blocks opened, before the status line's.
+    if (s.extras.status_line != nullptr && !s.status_written) {
+        unsigned link = status_first(s, token_link, s.links_opened);
+        if (link != 0 && !number_before(s, out, true, link)) return true;
+    }
     if (s.extras.viewer != nullptr && !s.settings_written) {
         write_settings(s, out);
         s.settings_written = true;

@@ -75,7 +75,10 @@ struct UncompileState {
     bool settings_written = false;
     size_t label_bytes_used = 0; // label bytes that lists of glyphs overwrote
     bool trial = false;          // decoding ahead: no look-ahead of its own
-    Spinner* spinner = nullptr;  // uncompile turns it once per line end when set
+    // The status line is being written: in the middle of the text, or as its
+    // last piece, behind which comes only the text's end.
+    enum class StatusLine { none, inside, last } status_line = StatusLine::none;
+    Spinner* spinner = nullptr; // uncompile turns it once per line end when set
 };
 
 // Decodes the item at `item`, of which `available` bytes are at hand, and

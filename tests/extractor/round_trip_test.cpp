@@ -321,6 +321,12 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
         {"picture that fails", "t\n`{missing}`{pic}"},
         {"full-width space that ends a line of 80 columns",
          "t\n" + std::string(78, 'x') + "\xa1\xa1y\n`s70abcdefgh\xa1\xa1"},
+        // Bytes behind the text's end still let the compiler take a link command.
+        {"link at the end of the text", std::string("t\n`\\ab\x1axyz")},
+        {"link at the end of the status line", std::string("t\n`!`\\b\x1axyzw")},
+        {"link closed by a status block at column 0", "t\n`\\`!`s79xy"},
+        {"link that only a replaced status block opened", "t\n`!`\\`!`!`\\021e4f"},
+        {"pictures that only replaced status blocks named", "t\n`!`{pic}`{a}\n`!`<01"},
         {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
     };
     std::mt19937 pixels(3);
