@@ -149,24 +149,11 @@ bool names_in_order(const UncompileState& s, unsigned named) {
     return true;
 }
 
-// Before link or picture `wanted`: the numbers that only status blocks took,
-// in hidden status blocks, or the status line itself where its numbers come.
-// False when another call must go on.
-bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted) {
+// A hidden block that opens the links, or names the pictures, from the next
+// number to `last`, as many as fit.
+void hide_numbers(UncompileState& s, TextOut& out, bool links, unsigned last) {
     unsigned& done = links ? s.links_opened : s.highest_picture;
-    if (done + 1 >= wanted || !blocks_allowed(s)) return true;
-    if (s.trial) {
-        out.put(command_character);
-        return true;
-    }
     unsigned next = done + 1;
-    unsigned first = status_first(s, links ? token_link : token_picture, done);
-    if (first == next && (links || names_in_order(s, done))) {
-        write_status_line(s, out, true);
-        return false;
-    }
-    unsigned last = wanted - 1;
-    if (first > next && first <= last) last = first - 1;
     last = std::min(last, next + (links ? links_per_block : pictures_per_block) - 1);
     open_hidden_block(s, out);
     for (unsigned n = next; n <= last; ++n) {
@@ -178,6 +165,49 @@ bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted)
     }
     out.command(letter_status_block);
     done = last;
+}
+
+// Before the status line is written: the links and pictures below its own
+// that only replaced blocks gave, and the pictures it shows out of naming
+// order, in hidden blocks. False when it wrote one and must be called again.
+bool numbers_before_status(UncompileState& s, TextOut& out) {
+    unsigned link = status_first(s, token_link, s.links_opened);
+    if (link > s.links_opened + 1) {
+        hide_numbers(s, out, true, link - 1);
+        return false;
+    }
+    unsigned picture = status_first(s, token_picture, s.highest_picture);
+    if (picture == 0) return true;
+    if (picture > s.highest_picture + 1) {
+        hide_numbers(s, out, false, picture - 1);
+        return false;
+    }
+    if (!names_in_order(s, s.highest_picture)) {
+        hide_numbers(s, out, false, s.highest_picture + 1);
+        return false;
+    }
+    return true;
+}
+
+// Before link or picture `wanted`: the numbers that only status blocks took,
+// in hidden blocks, or the status line itself where its numbers come.
+// False when another call must go on.
+bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted) {
+    unsigned& done = links ? s.links_opened : s.highest_picture;
+    if (done + 1 >= wanted || !blocks_allowed(s)) return true;
+    if (s.trial) {
+        out.put(command_character);
+        return true;
+    }
+    unsigned next = done + 1;
+    unsigned first = status_first(s, links ? token_link : token_picture, done);
+    if (first == next && (links || names_in_order(s, done))) {
+        if (numbers_before_status(s, out)) write_status_line(s, out, true);
+        return false;
+    }
+    unsigned last = wanted - 1;
+    if (first > next && first <= last) last = first - 1;
+    hide_numbers(s, out, links, last);
     return false;
 }
 
@@ -657,11 +687,8 @@ bool finish_source(UncompileState& s, TextOut& out) {
         !list_glyphs_before(s, out, s.glyph_count))
         return true;
     if (!number_before(s, out, false, s.extras.picture_count + 1)) return true;
-    // The links that only replaced blocks opened, before the status line's.
-    if (s.extras.status_line != nullptr && !s.status_written) {
-        unsigned link = status_first(s, token_link, s.links_opened);
-        if (link != 0 && !number_before(s, out, true, link)) return true;
-    }
+    if (s.extras.status_line != nullptr && !s.status_written && !numbers_before_status(s, out))
+        return true;
     if (s.extras.viewer != nullptr && !s.settings_written) {
         write_settings(s, out);
         s.settings_written = true;

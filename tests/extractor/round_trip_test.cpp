@@ -327,6 +327,7 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
         {"link closed by a status block at column 0", "t\n`\\`!`s79xy"},
         {"link that only a replaced status block opened", "t\n`!`\\`!`!`\\021e4f"},
         {"pictures that only replaced status blocks named", "t\n`!`{pic}`{a}\n`!`<01"},
+        {"status line with a link behind one of a replaced block", "t\n`!`\\\n`!`\\6`{pic} "},
         {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
     };
     std::mt19937 pixels(3);
