@@ -16,6 +16,8 @@ namespace {
 
 constexpr int screen_columns = 80;
 int cursor_column = 0;
+// Text written since the last line feed, other than carriage returns.
+bool line_has_text = false;
 
 void track(char c) {
     if (c == '\r') {
@@ -25,6 +27,22 @@ void track(char c) {
     } else if (c != '\n' && c != '\a') {
         cursor_column = (cursor_column + 1) % screen_columns;
     }
+}
+
+// The turning indicator moves the column only; messages leave text.
+void note_text(char c) {
+    if (c == '\n')
+        line_has_text = false;
+    else if (c != '\r')
+        line_has_text = true;
+}
+
+// -1 until the first step asks whether standard output is a terminal.
+int indicator_shown = -1;
+
+bool turning_indicator_shown() {
+    if (indicator_shown < 0) indicator_shown = isatty(STDOUT_FILENO) ? 1 : 0;
+    return indicator_shown == 1;
 }
 
 // The turning indicator is written without a flush; every so many steps a
@@ -50,6 +68,7 @@ void drain_spin_buffer() {
 }
 
 void buffer_spin_bytes(const char* bytes, size_t size) {
+    if (!turning_indicator_shown()) return;
     if (spin_buffered + size > sizeof spin_buffer) {
         drain_spin_buffer();
         if (size > sizeof spin_buffer) {
@@ -89,8 +108,10 @@ void count_spin_steps(size_t count) {
 void write_console(const char* bytes, size_t size) {
     drain_spin_buffer();
     std::fwrite(bytes, 1, size, stdout);
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size; ++i) {
         track(bytes[i]);
+        note_text(bytes[i]);
+    }
 }
 
 // Reads one byte; false at the end of input or on an error.
@@ -151,6 +172,14 @@ int console_column() {
 
 void reset_console_column() {
     cursor_column = 0;
+}
+
+void show_turning_indicator(bool shown) {
+    indicator_shown = shown ? 1 : 0;
+}
+
+void end_console_line() {
+    if (line_has_text && isatty(STDOUT_FILENO)) print_bytes("\r\n", 2);
 }
 
 void move_to_column(int column) {

@@ -35,7 +35,8 @@ char ask_yes_no(const char* prompt);
 // A turning indicator: four texts shown in turn, each ending in CR so the
 // indicator stays in column 0. A step is not flushed by itself (a pass takes
 // one per line): the next message, a key read, the exit or a clock check
-// about every 50 ms flushes it.
+// about every 50 ms flushes it. Only a terminal shows it: in a log or a pipe
+// the steps write nothing (the tracked column moves as if they did).
 struct Spinner {
     const char* const* texts = nullptr; // four texts
     int index = 0;
@@ -51,5 +52,14 @@ void show_progress(const char* name, const char* status);
 
 // Clears the tracked column (tests that capture output start from here).
 void reset_console_column();
+
+// Whether the turning indicator is written; by default, whether standard
+// output is a terminal (tests that read the indicator turn it on).
+void show_turning_indicator(bool shown);
+
+// On a terminal, ends the line with CR LF when the last message left text on
+// it, so that the shell's prompt starts on a line of its own. The exit
+// routines call it last.
+void end_console_line();
 
 } // namespace quill

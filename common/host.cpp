@@ -28,14 +28,26 @@ CommandTail command_tail_from(const std::string& joined) {
     return tail;
 }
 
-CommandTail command_tail_of(int argc, char** argv) {
+std::string command_tail_text(int argc, const char* const* argv) {
     std::string joined;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) joined += ' ';
+        joined += ' ';
         joined += argv[i];
         if (joined.size() > 127) break;
     }
-    return command_tail_from(joined);
+    return joined;
+}
+
+CommandTail command_tail_of(int argc, char** argv) {
+    return command_tail_from(command_tail_text(argc, argv));
+}
+
+HostCommand host_command_of(int argc, const char* const* argv) {
+    if (argc != 2) return HostCommand::none;
+    const std::string argument = argv[1];
+    if (argument == "--help" || argument == "-h") return HostCommand::help;
+    if (argument == "--version") return HostCommand::version;
+    return HostCommand::none;
 }
 
 std::string own_program_path() {
@@ -253,16 +265,86 @@ void install_interrupt_handlers() {
         sigaction(signal_number, &action, nullptr);
 }
 
+// The replacement being written.
+struct Replacement {
+    HostFile file = no_file;
+    std::string temporary; // host paths
+    std::string target;
+};
+Replacement replacement;
+unsigned replacement_count = 0;
+
+// The directory part of a host path, with its '/', or "" for the current one.
+std::string directory_part(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void forget_replacement() {
+    interrupt_path_set = 0;
+    replacement = Replacement{};
+}
+
 } // namespace
 
-void delete_on_interrupt(const char* dos_name) {
+HostFile create_replacement(const char* dos_name) {
+    abandon_replacement(replacement.file);
+    signal(SIGXFSZ, SIG_IGN); // as create_file
     install_interrupt_handlers();
-    interrupt_path_set = 0;
-    if (!dos_name) return;
-    std::string path = host_path_of(dos_name);
-    if (path.size() >= sizeof interrupt_path) return;
-    std::memcpy(interrupt_path, path.c_str(), path.size() + 1);
-    interrupt_path_set = 1;
+    std::string target = host_path_of(dos_name);
+    // A link is replaced at the file it leads to, as writing through it would.
+    struct stat info;
+    bool exists = stat(target.c_str(), &info) == 0;
+    // Only a file can be replaced, as only a file can be created in its place.
+    if (exists && !S_ISREG(info.st_mode)) return no_file;
+    if (exists) {
+        char* real = realpath(target.c_str(), nullptr);
+        if (real) {
+            target = real;
+            std::free(real);
+        }
+    }
+    std::string base = target.substr(directory_part(target).size());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = directory_part(target) + "." + base + "." +
+                                std::to_string(getpid()) + "-" +
+                                std::to_string(++replacement_count) + ".tmp";
+        if (temporary.size() >= sizeof interrupt_path) return no_file;
+        int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor < 0 && errno == EEXIST) continue;
+        if (descriptor < 0) return no_file;
+        // Until it is finished an interrupt deletes it.
+        std::memcpy(interrupt_path, temporary.c_str(), temporary.size() + 1);
+        interrupt_path_set = 1;
+        if (exists) fchmod(descriptor, (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+        replacement.file = file_of(descriptor);
+        replacement.temporary = temporary;
+        replacement.target = target;
+        return replacement.file;
+    }
+    return no_file;
+}
+
+bool finish_replacement(HostFile& file) {
+    if (file == no_file || file != replacement.file) {
+        close_file(file);
+        return false;
+    }
+    bool closed = close(descriptor_of(file)) == 0;
+    file = no_file;
+    bool renamed = closed && rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
+    if (!renamed) unlink(replacement.temporary.c_str());
+    forget_replacement();
+    return renamed;
+}
+
+void abandon_replacement(HostFile& file) {
+    if (file != no_file && file == replacement.file) {
+        close_file(file);
+        unlink(replacement.temporary.c_str());
+        forget_replacement();
+    }
+    close_file(file);
 }
 
 bool enter_raw_keys() {

@@ -10,16 +10,24 @@
 
 namespace quill {
 
-// The text that follows the program name: the arguments joined with single
-// blanks, cut at 127 characters, then CR. `length` excludes the CR, as DOS's
-// length byte does.
+// The text that follows the program name, as COMMAND.COM builds it: a blank,
+// then the arguments joined with single blanks, cut at 127 characters, then
+// CR; empty without arguments. `length` excludes the CR, as DOS's length byte
+// does.
 struct CommandTail {
     int length = 0;
     char text[128] = {'\r'};
 };
 CommandTail command_tail_of(int argc, char** argv);
-// The same for a text already joined (tests and callers that build one).
+// The same for a tail text as given (tests and callers that build one).
 CommandTail command_tail_from(const std::string& joined);
+// The tail text that the arguments argv[1..argc-1] make, before the cut.
+std::string command_tail_text(int argc, const char* const* argv);
+
+// A command line that is the host's own rather than the program's: exactly
+// --help or -h, or exactly --version.
+enum class HostCommand { none, help, version };
+HostCommand host_command_of(int argc, const char* const* argv);
 
 // Full path of the running executable in DOS form ('/' becomes '\').
 std::string own_program_path();
@@ -56,15 +64,25 @@ bool same_file(const char* dos_name, const char* other_dos_name);
 // Makes the file writable, so that a read-only file can be replaced.
 bool clear_attributes(const char* dos_name);
 
+// A new file written in place of a name, one at a time: the bytes go to a
+// temporary file in the name's directory, which finish_replacement renames
+// over the name once the file is complete. Until then the old file stays
+// exactly as it was, also when the run fails or is interrupted (an interrupt
+// deletes the temporary file). The new file gets an old file's mode, made
+// writable (as clearing its attributes would), or the mode of a new file.
+// Returns no_file when the temporary file cannot be created.
+HostFile create_replacement(const char* dos_name);
+// Closes the file and renames it over its name. False, with the temporary file
+// deleted, when closing or renaming fails.
+bool finish_replacement(HostFile& file);
+// Closes the file and deletes it if it is an unfinished replacement; the name
+// keeps its old file. Does nothing to no_file.
+void abandon_replacement(HostFile& file);
+
 // Runs a child program from an argument vector (never through a shell) and
 // waits for it. Returns its exit code, or -1 when it could not be started or
 // did not end normally.
 int run_child_program(const std::vector<std::string>& arguments);
-
-// Until cleared (nullptr), an interrupt, hang-up, termination or a closed
-// console deletes this file before the process ends, so no half-written file
-// stays behind.
-void delete_on_interrupt(const char* dos_name);
 
 // Raw keys from a terminal on standard input: no line buffering, no echo.
 // Returns false, changing nothing, when standard input is no terminal. An

@@ -6,6 +6,7 @@
 
 #include "common/document.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -277,12 +278,18 @@ struct BoxPiece {
     int count = 0;
 };
 
+// The pieces of the box-drawing row by second byte, from the groups.
+inline constexpr auto box_row_pieces = [] {
+    std::array<BoxPiece, 256> pieces{};
+    for (const BoxGroup& group : box_groups)
+        for (int second = group.first; second <= group.last; ++second)
+            pieces[static_cast<size_t>(second)] = {group.piece, group.count};
+    return pieces;
+}();
+
 inline constexpr BoxPiece box_piece_of(uint16_t code) {
     if (code >> 8 != box_drawing_row) return {};
-    auto second = static_cast<uint8_t>(code & 0xFF);
-    for (const BoxGroup& group : box_groups)
-        if (second >= group.first && second <= group.last) return {group.piece, group.count};
-    return {};
+    return box_row_pieces[code & 0xFF];
 }
 
 // The GB2312 code that stands for a piece (the first of its group), or 0 for

@@ -175,6 +175,12 @@ void place(CompileState& s, const uint8_t* bytes, size_t size, int width) {
 }
 
 void place_byte(CompileState& s, uint8_t b) {
+    // Most often the line is begun in the document and has room.
+    if (!s.in_status_block && s.column != 0 && columns_before_wrap(s.column) > 0) {
+        s.document.push_back(b);
+        characters_placed(s, 1);
+        return;
+    }
     place(s, &b, 1, 1);
 }
 

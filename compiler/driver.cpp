@@ -41,6 +41,18 @@ void print_banner() {
     print_message(banner.c_str());
 }
 
+// --help, -h and --version are the host's: answered on standard output.
+void answer_host_command(RunState& s, int argc, char** argv) {
+    switch (host_command_of(argc, argv)) {
+    case HostCommand::none:
+        return;
+    case HostCommand::help:
+        end_run(s, std::string(usage_text) + "\r\n", exit_success);
+    case HostCommand::version:
+        end_run(s, std::string(version_text) + "\r\n", exit_success);
+    }
+}
+
 void read_command_line(RunState& s, int argc, char** argv) {
     CommandLine line = parse_command_line(command_tail_of(argc, argv));
     if (line.show_usage) fail_and_exit(s, usage_text);
@@ -57,16 +69,15 @@ void open_files(RunState& s) {
     if (normal_file_exists(s.exe_file.c_str())) {
         std::string question = "\r" + s.exe_file + " has exist, overwrite(y/n)? ";
         if (ask_yes_no(question.c_str()) == 'n') fail_and_exit(s, "\n\r");
+        // The new program replaces it, read-only or not, once complete.
         print_message("\n\r\n\r");
-        clear_attributes(s.exe_file.c_str());
     }
     s.source = open_for_reading(s.text_file.c_str());
     if (s.source == no_file) fail_and_exit(s, s.text_file + " open error.");
-    s.output = create_file(s.exe_file.c_str());
+    // Until it is complete the program is written beside its name: a failure
+    // or an interrupt leaves no half-written program and keeps an old one.
+    s.output = create_replacement(s.exe_file.c_str());
     if (s.output == no_file) fail_and_exit(s, s.exe_file + " creat error.");
-    // From here on a failure leaves no half-written program behind.
-    s.delete_on_exit = true;
-    delete_on_interrupt(s.exe_file.c_str());
 }
 
 void build_from_source(RunState& s) {
@@ -91,13 +102,12 @@ void run_compiler(int argc, char** argv, bool keep_within_reach) {
     s.own_path = own_program_path();
     lower_case_dos(s.own_path);
 
+    answer_host_command(s, argc, argv);
     print_banner();
     read_command_line(s, argc, argv);
     open_files(s);
     build_from_source(s);
-    close_file(s.output);
-    s.delete_on_exit = false;
-    delete_on_interrupt(nullptr);
+    if (!finish_replacement(s.output)) fail_and_exit(s, s.exe_file + " write error.");
     std::string summary = s.text_file + " -> " + s.exe_file + "\n\r";
     print_message(summary.c_str());
 

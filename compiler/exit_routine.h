@@ -8,8 +8,9 @@
 
 namespace quill {
 
-// Prints the text, closes the open files, deletes the unfinished generated
-// program when delete_on_exit is set, and ends the process with the code.
+// Prints the text, closes the open files, deletes an unfinished generated
+// program (an old one under its name stays), and ends the process with the
+// code.
 [[noreturn]] void end_run(RunState& s, const std::string& text, int code);
 
 [[noreturn]] inline void fail_and_exit(RunState& s, const std::string& text) {

@@ -12,10 +12,7 @@ void append_output(RunState& s, const uint8_t* bytes, size_t size) {
         s.output_position += static_cast<uint32_t>(size);
         return;
     }
-    if (!write_file(s.output, bytes, size)) {
-        s.delete_on_exit = true;
-        fail_and_exit(s, s.exe_file + " write error.");
-    }
+    if (!write_file(s.output, bytes, size)) fail_and_exit(s, s.exe_file + " write error.");
     s.output_position += static_cast<uint32_t>(size);
 }
 

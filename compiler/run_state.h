@@ -27,7 +27,6 @@ struct RunState {
     std::string exe_file;
     std::string own_path;
     Options options;
-    bool delete_on_exit = false;
     // Refuse programs that reach past their far pointers; off only where
     // benchmarks measure sources of any size.
     bool keep_within_reach = true;

@@ -1,11 +1,13 @@
 #include "compiler/source_watch.h"
 
 #include "common/glyph_table_layout.h"
-#include "compiler/glyph_list.h"
+#include "common/pair_leads.h"
 #include "common/source_language.h"
+#include "compiler/glyph_list.h"
 
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace quill {
 
@@ -19,6 +21,15 @@ uint64_t bytes_equal(uint64_t word, uint8_t value) {
     uint64_t x = word ^ (byte_ones * value);
     uint64_t nonzero = ((x & ~high_bits) + ~high_bits) | x;
     return ~nonzero & high_bits;
+}
+
+// The bits set in a word, counted in place (the build targets no processor
+// with a population-count instruction, and the library's routine is a call).
+uint64_t bits_set(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return (x * byte_ones) >> 56;
 }
 
 void note_character(SourceWatch& w, uint16_t code) {
@@ -41,7 +52,7 @@ size_t pass_plain_words(SourceWatch& w, const uint8_t* bytes, size_t size) {
         if (feeds == 0) {
             w.position.column += 8;
         } else {
-            w.position.line += static_cast<uint64_t>(__builtin_popcountll(feeds));
+            w.position.line += bits_set(feeds);
             int last = (63 - __builtin_clzll(feeds)) / 8;
             w.position.column = static_cast<uint64_t>(1 + (7 - last));
         }
@@ -88,6 +99,43 @@ uint8_t byte_mask(uint64_t high) {
     return static_cast<uint8_t>(((high >> 7) * 0x0102040810204080u) >> 56);
 }
 
+// One bit per byte of a 64-byte block for the bytes the watch looks for.
+struct BlockMasks {
+    uint64_t high = 0;   // 0xA1 and above: a lead or a second byte
+    uint64_t beyond = 0; // 0xF8 and above: no lead of a glyph
+    uint64_t ff = 0;     // 0xFF: no second byte of a glyph either
+    uint64_t end = 0;    // the end-of-text byte
+    uint64_t feeds = 0;  // line feeds
+};
+
+uint64_t bits_of(__m128i flags, int shift) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(flags))) << shift;
+}
+
+BlockMasks masks_of(const uint8_t* bytes) {
+    BlockMasks m;
+    const __m128i first_high = _mm_set1_epi8(static_cast<char>(first_double_width));
+    const __m128i first_beyond = _mm_set1_epi8(static_cast<char>(0xF8));
+    const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i end = _mm_set1_epi8(text_end_byte);
+    // 0xFF and the end-of-text byte are rare: their places only when any is there.
+    __m128i rare = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        m.high |= bits_of(_mm_cmpeq_epi8(_mm_max_epu8(v, first_high), v), 16 * i);
+        m.beyond |= bits_of(_mm_cmpeq_epi8(_mm_max_epu8(v, first_beyond), v), 16 * i);
+        m.feeds |= bits_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(line_feed)), 16 * i);
+        rare = _mm_or_si128(rare, _mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, end)));
+    }
+    if (_mm_movemask_epi8(rare) == 0) return m;
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        m.ff |= bits_of(_mm_cmpeq_epi8(v, ff), 16 * i);
+        m.end |= bits_of(_mm_cmpeq_epi8(v, end), 16 * i);
+    }
+    return m;
+}
+
 // True when every pair of the chunk has a glyph, nothing ends the text and
 // no lead byte takes a line feed: then only the position moves. `trails`
 // counts the bytes that are second bytes of pairs.
@@ -96,6 +144,19 @@ bool chunk_is_plain(bool pending, const uint8_t* bytes, size_t size, bool& pendi
     size_t at = 0;
     trails = 0;
     line_feeds = 0;
+    for (; size - at >= 64; at += 64) {
+        BlockMasks m = masks_of(bytes + at);
+        if ((m.ff | m.end) != 0) return false;
+        // A lead from the block before takes byte 0, which must be a second byte.
+        if (pending && !(m.high & 1)) return false;
+        uint64_t lone = pending ? m.high & ~uint64_t{1} : m.high;
+        uint64_t leads = pair_leads(lone);
+        uint64_t partners = leads << 1 | (pending ? 1u : 0u);
+        if ((leads & m.beyond) != 0 || (partners & ~m.high) != 0) return false;
+        trails += bits_set(partners);
+        line_feeds += bits_set(m.feeds);
+        pending = leads >> 63 != 0;
+    }
     for (; size - at >= 8; at += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + at, 8);

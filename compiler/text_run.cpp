@@ -1,6 +1,7 @@
 #include "compiler/text_run.h"
 
 #include "common/document.h"
+#include "common/pair_leads.h"
 #include "common/source_language.h"
 #include "compiler/compile_output.h"
 
@@ -26,7 +27,8 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
 
 bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
     uint8_t b = source[0];
-    return plain_text_bytes[b] || (b >= first_double_width && !s.box_conversion && available >= 2);
+    return plain_text_bytes[b] ||
+           (b >= first_double_width && may_start_text_run(s, b) && available >= 2);
 }
 
 // The reference bytes of a glyph code, as they stand in memory; a new code is
@@ -98,25 +100,25 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
     const uint32_t good = bytes.plain | bytes.high;
     const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
     if (run == 0) return 0;
-    std::memcpy(out, source, window_size);
-    // Glyph leads from the lowest: a lead's second byte is the next one.
-    uint32_t leads = bytes.high & ((1u << run) - 1);
+    uint32_t leads = static_cast<uint32_t>(pair_leads(bytes.high & ((1u << run) - 1)));
     size_t end = run;
-    size_t glyph_end = 0;
-    while (leads != 0) {
+    // A lead whose second byte is not in the run is left to the careful path.
+    if (leads >> (run - 1) & 1) {
+        end = run - 1;
+        leads &= ~(1u << (run - 1));
+    }
+    if (end > room) {
+        // Characters start before `room`: a glyph at room - 1 ends behind it.
+        leads &= (1u << room) - 1;
+        end = (leads >> (room - 1) & 1) ? room + 1 : room;
+    }
+    std::memcpy(out, source, window_size);
+    for (; leads != 0; leads &= leads - 1) {
         const uint32_t lead = static_cast<uint32_t>(__builtin_ctz(leads));
-        if (lead + 1 >= run || lead >= room) {
-            end = lead;
-            break;
-        }
         const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
         const uint16_t reference = reference_bytes(s, references, code);
         std::memcpy(out + lead, &reference, sizeof reference);
-        glyph_end = lead + 2;
-        leads &= ~(3u << lead);
     }
-    // A glyph that starts before `room` may end one byte behind it.
-    if (end > room) end = glyph_end > room ? glyph_end : room;
     return end;
 #else
     (void)s, (void)references, (void)source, (void)out, (void)room;

@@ -25,6 +25,12 @@ inline constexpr std::array<bool, 256> text_run_start = [] {
     return start;
 }();
 
+// Whether a text run can start at a byte that text_run_start allows: a glyph
+// lead only without box conversion.
+inline bool may_start_text_run(const CompileState& s, uint8_t b) {
+    return b < first_double_width || !s.box_conversion;
+}
+
 // Places a run of ordinary characters (single-width bytes and, without box
 // conversion, glyph references) straight from the source, as many as come
 // before anything else and before the line must wrap; returns the source

@@ -8,8 +8,9 @@ void fail_and_exit(ExtractorRun& run, const char* message, int code) {
     run.input_window.reset();
     run.output_block.reset();
     close_file(run.input.file);
-    close_file(run.output_file);
-    if (run.delete_on_exit) delete_file(run.names.text_file.c_str());
+    // A text or picture still open is unfinished: its name keeps the old file.
+    abandon_replacement(run.output_file);
+    end_console_line();
     end_process(code);
 }
 

@@ -111,6 +111,29 @@ inline void colour_token(TextOut& out, UncompileState& s, uint8_t value) {
     s.current_colour = colour;
 }
 
+// With /e, what a line end writes and leaves in the compiler's state: no
+// column used, no link open, the line-start tokens to come and pending.
+inline void line_end_as_source(UncompileState& s, TextOut& out) {
+    out.line_end();
+    CompilerModel& m = s.model;
+    m.colour_pending = m.style_pending = true;
+    m.keys_pending = false;
+    m.link_open = false;
+    m.column = 0;
+    m.line_start_colour = m.line_start_style = true;
+}
+
+// With /e, the line-start colour and style tokens, while still to come: the
+// commands of what they change.
+inline void line_start_colour_token(UncompileState& s, TextOut& out, uint8_t operand) {
+    s.model.line_start_colour = false;
+    colour_token(out, s, operand);
+}
+inline void line_start_style_token(UncompileState& s, TextOut& out, uint8_t style) {
+    s.model.line_start_style = false;
+    style_token(out, s, style);
+}
+
 inline void key_mask_token(TextOut& out, UncompileState& s, uint8_t mask) {
     uint8_t changed = static_cast<uint8_t>(mask ^ s.enabled_keys);
     if (changed == 0) return;

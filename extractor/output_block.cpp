@@ -2,13 +2,32 @@
 
 namespace quill {
 
-bool write_to_sink(OutputSink& sink, const uint8_t* bytes, size_t size) {
-    if (sink.discard) return true;
+namespace {
+
+bool write_bytes(OutputSink& sink, const uint8_t* bytes, size_t size) {
+    if (sink.discard || size == 0) return true;
     if (sink.capture != nullptr) {
         sink.capture->append(reinterpret_cast<const char*>(bytes), size);
         return true;
     }
     return write_file(sink.file, bytes, size);
+}
+
+} // namespace
+
+bool write_to_sink(OutputSink& sink, const uint8_t* bytes, size_t size) {
+    if (sink.utf8 == nullptr) return write_bytes(sink, bytes, size);
+    // A discarding sink converts too, so that fuzzing reaches the conversion.
+    while (size > 0) {
+        size_t piece = convert_to_utf8(*sink.utf8, bytes, size);
+        if (!write_bytes(sink, sink.utf8->piece, piece)) return false;
+    }
+    return true;
+}
+
+bool finish_sink(OutputSink& sink) {
+    if (sink.utf8 == nullptr) return true;
+    return write_bytes(sink, sink.utf8->piece, finish_utf8(*sink.utf8));
 }
 
 bool flush_output(OutputBlock& block, OutputSink& sink) {

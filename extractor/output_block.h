@@ -4,6 +4,7 @@
 
 #include "common/host.h"
 #include "common/work_block.h"
+#include "extractor/utf8_output.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,12 @@
 namespace quill {
 
 // Where flushed bytes go: the open output file, a string (tests), or nowhere
-// (fuzzing).
+// (fuzzing); with `utf8`, converted from GB2312 to UTF-8 on the way.
 struct OutputSink {
     HostFile file = no_file;
     std::string* capture = nullptr;
     bool discard = false;
+    Utf8Output* utf8 = nullptr;
 };
 
 struct OutputBlock {
@@ -31,5 +33,8 @@ bool flush_output(OutputBlock& block, OutputSink& sink);
 
 // Writes bytes straight to the sink, bypassing the block.
 bool write_to_sink(OutputSink& sink, const uint8_t* bytes, size_t size);
+
+// Writes what a UTF-8 sink still holds at the end of the text.
+bool finish_sink(OutputSink& sink);
 
 } // namespace quill

@@ -12,7 +12,6 @@ namespace quill {
 namespace {
 
 void fail_writing(ExtractorRun& run) {
-    run.delete_on_exit = true;
     print_message(run.names.text_file.c_str());
     fail_and_exit(run, " write error.");
 }
@@ -20,10 +19,9 @@ void fail_writing(ExtractorRun& run) {
 void write_picture(ExtractorRun& run, const PictureGeometry& g, const uint8_t* rows) {
     const char* name = run.names.text_file.c_str();
     show_progress(name, "creating ...   ");
-    run.output_file = create_file(name);
+    // Written beside its name until complete, as the text is.
+    run.output_file = create_replacement(name);
     if (run.output_file == no_file) fail_and_exit(run, " error.");
-    // Until it is complete an interrupt deletes the picture.
-    delete_on_interrupt(name);
 
     show_progress(name, "uncompiling ...");
     uint8_t header[bmp_header_size];
@@ -36,8 +34,7 @@ void write_picture(ExtractorRun& run, const PictureGeometry& g, const uint8_t* r
     OutputSink sink{run.output_file};
     if (!write_to_sink(sink, header, sizeof header) || !flush_output(block, sink))
         fail_writing(run);
-    close_file(run.output_file);
-    delete_on_interrupt(nullptr);
+    if (!finish_replacement(run.output_file)) fail_writing(run);
     show_progress(name, "OK.            ");
 }
 
@@ -71,7 +68,6 @@ void write_pictures(ExtractorRun& run) {
                     print_message("\n\r");
                     continue;
                 }
-                clear_attributes(name.c_str());
             }
             write_picture(run, g, area + picture_head_size);
             print_message("\n\r");

@@ -90,47 +90,49 @@ constexpr size_t most_text_per_item_byte = 12;
 
 size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
                   OutputBlock& output, size_t& line_ends) {
+    const bool commands = s.save_commands;
+    if (!run_can_start(s, t, items, available)) return 0;
     const uint8_t* p = items;
     uint8_t* o = output.bytes + output.filled;
     // An item that starts before the last link_item_size - 1 bytes is whole.
     const size_t window_room = available >= link_item_size ? available - (link_item_size - 1) : 0;
     const uint8_t* const item_stop = items + window_room;
     uint8_t* const text_stop = output.bytes + output_flush_level + 1;
-    const bool commands = s.save_commands;
+    // Kept in locals: the text bytes written could alias the state.
+    const bool box_conversion = commands && s.model.box_conversion;
+    const size_t listed = s.info_present ? s.glyph_count : 0;
+    size_t entered = s.glyphs_entered;
+    // With commands: where the last line end and its line-start tokens ended,
+    // and the column there.
+    const uint8_t* line_start = items;
+    int line_start_column = s.model.column;
     auto finish = [&] {
         output.filled = static_cast<size_t>(o - output.bytes);
-        // With commands only characters are taken here, a column a byte.
-        if (commands && p != items) {
+        s.glyphs_entered = entered;
+        // With commands only characters are taken after a line start.
+        if (commands && p != line_start) {
             CompilerModel& m = s.model;
             m.colour_pending = m.style_pending = m.keys_pending = false;
-            m.column += static_cast<int>(p - items);
+            // A self-text byte or a glyph byte is one column.
+            m.column = line_start_column + static_cast<int>(p - line_start);
             m.line_start_colour = m.line_start_style = false;
         }
         return static_cast<size_t>(p - items);
     };
-    // In a link a character can need a command before it.
-    if (commands && s.model.link_open) return finish();
-    // With commands, the items from the column before the wrap column on are
-    // left to decode_item: two blanks there can be a full-width space.
-    const int columns_left = wrap_column - 1 - s.model.column;
-    const uint8_t* const column_stop =
-        commands ? items + std::max(columns_left, 0) : items + available;
     for (;;) {
         // Items that start before `safe` have scan_width bytes of the window
         // and as many bytes of room below the flush level ahead of them.
         auto item_room = static_cast<size_t>(item_stop - p);
         auto text_room = o < text_stop ? static_cast<size_t>(text_stop - o) : 0;
         if (item_room < scan_width || text_room < scan_width) return finish();
-        const uint8_t* safe =
-            std::min(p + std::min(item_room - (scan_width - 1),
-                                  (text_room - scan_width) / most_text_per_item_byte + 1),
-                     column_stop);
-        if (p >= safe) return finish();
+        const uint8_t* safe = p + std::min(item_room - (scan_width - 1),
+                                           (text_room - scan_width) / most_text_per_item_byte + 1);
         while (p < safe) {
             // Text mostly alternates between runs of font characters that
             // stand for themselves and runs of glyph references.
             uint8_t b = *p;
             if (t.action[b] == ItemAction::self_text) {
+                const uint8_t* run_start = p;
                 for (;;) {
                     std::memcpy(o, p, scan_width);
                     size_t taken = self_text_prefix(p);
@@ -138,10 +140,15 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     o += taken;
                     if (taken < scan_width || p >= safe) break;
                 }
-                if (p > column_stop) {
-                    // A self-text byte is one column and one text byte.
-                    o -= p - column_stop;
-                    p = column_stop;
+                if (commands) {
+                    // Two blanks from the column before the wrap column on
+                    // are a full-width space: left to decode_item.
+                    const uint8_t* last = line_start + (wrap_column - 1 - line_start_column);
+                    if (last >= run_start && last < p && last[0] == ' ' && last[1] == ' ') {
+                        o -= p - last;
+                        p = last;
+                        return finish();
+                    }
                 }
                 if (p >= safe) break;
                 b = *p;
@@ -157,10 +164,10 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     if (commands) {
                         // A glyph the text has not listed, or one the box
                         // conversion would take, is left to decode_item.
-                        if (s.model.box_conversion && t.box_glyph[index]) return finish();
-                        if (index < s.glyph_count && s.info_present) {
-                            if (index > s.glyphs_entered) return finish();
-                            if (index == s.glyphs_entered) ++s.glyphs_entered;
+                        if (box_conversion && t.box_glyph[index]) return finish();
+                        if (index >= entered && index < listed) {
+                            if (index > entered) return finish();
+                            ++entered;
                         }
                     }
                     std::memcpy(o, t.glyph[index].data(), 2);
@@ -169,7 +176,28 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 } while (p < safe && *p >= first_glyph_lead);
                 continue;
             }
-            if (commands) return finish();
+            if (commands) {
+                // A line end and the line-start tokens behind it; the rest
+                // of what tokens write is left to decode_item.
+                if (b != token_line_end) return finish();
+                TextOut out{o};
+                line_end_as_source(s, out);
+                p += token_size;
+                ++line_ends;
+                if (p[0] == token_colour) {
+                    line_start_colour_token(s, out, p[1]);
+                    p += token_size;
+                }
+                if (p[0] == token_style_or_key && p[1] < first_hot_key &&
+                    !is_end_token(p[0], p[1])) {
+                    line_start_style_token(s, out, p[1]);
+                    p += token_size;
+                }
+                o += out.size;
+                line_start = p;
+                line_start_column = 0;
+                continue;
+            }
             switch (t.action[b]) {
             case ItemAction::self_text:
             case ItemAction::glyph:

@@ -9,6 +9,7 @@
 #include "extractor/information.h"
 #include "extractor/program_input.h"
 #include "extractor/uncompiler.h"
+#include "extractor/utf8_output.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,14 +24,14 @@ struct ExtractorRun {
     std::unique_ptr<uint8_t[]> output_block;
     HostFile output_file = no_file;
     ProgramInput input;
-    bool delete_on_exit = false;
     ProgramInformation info;
     UncompileState uncompile;
+    Utf8Output utf8_output; // with /u
 };
 
 // The single way out, for errors and the normal end alike: prints the message,
-// releases the work blocks, closes both files, deletes the unfinished output
-// file when delete_on_exit is set, and ends with the exit code.
+// releases the work blocks, closes both files, deletes an unfinished output
+// file (an old one under its name stays), and ends with the exit code.
 [[noreturn]] void fail_and_exit(ExtractorRun& run, const char* message, int code = exit_failure);
 
 // Steps of the main sequence.

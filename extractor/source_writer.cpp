@@ -211,16 +211,6 @@ bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted)
     return false;
 }
 
-void line_end(UncompileState& s, TextOut& out) {
-    out.line_end();
-    CompilerModel& m = s.model;
-    m.colour_pending = m.style_pending = true;
-    m.keys_pending = false;
-    m.link_open = false;
-    m.column = 0;
-    m.line_start_colour = m.line_start_style = true;
-}
-
 // A glyph reference; false when glyphs before it still have to be listed.
 bool glyph_item(UncompileState& s, TextOut& out, size_t index) {
     if (knows_glyph(s, index) && index > s.glyphs_entered && glyphs_hidden(s)) {
@@ -305,8 +295,7 @@ size_t anchors(TextOut& out, const uint8_t* item, size_t available) {
 void style_item(UncompileState& s, TextOut& out, uint8_t style) {
     CompilerModel& m = s.model;
     if (m.line_start_style) {
-        m.line_start_style = false;
-        style_token(out, s, style);
+        line_start_style_token(s, out, style);
         return;
     }
     m.line_start_colour = m.line_start_style = false;
@@ -478,8 +467,7 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
     CompilerModel& m = s.model;
     uint8_t colour = colour_of_token(s, item[1]);
     if (m.line_start_colour) {
-        m.line_start_colour = false;
-        colour_token(out, s, item[1]);
+        line_start_colour_token(s, out, item[1]);
         return token_size;
     }
     // A tab at a line start writes the line-start tokens again, then its spaces.
@@ -644,7 +632,7 @@ size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t availab
     if (b >= first_glyph_lead)
         return glyph_item(s, out, static_cast<size_t>(glyph_index(b, item[1]))) ? token_size : 0;
     if (b == token_line_end) {
-        line_end(s, out);
+        line_end_as_source(s, out);
         return token_size;
     }
     if (is_end_token(b, item[1])) return 0;

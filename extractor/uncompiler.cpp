@@ -91,8 +91,10 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             window.count += static_cast<size_t>(got);
             continue;
         }
-        size_t run =
-            decode_run(state, texts, window.bytes + window.start, window.count, output, line_ends);
+        size_t run = run_can_start(state, texts, window.bytes + window.start, window.count)
+                         ? decode_run(state, texts, window.bytes + window.start, window.count,
+                                      output, line_ends)
+                         : 0;
         if (run > 0) {
             window.start += run;
             window.count -= run;

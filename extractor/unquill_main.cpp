@@ -12,7 +12,9 @@ namespace quill {
 
 namespace {
 
-const char banner[] = "Unquill V4.00 standard  (C) Quillex authors.\r\n\n";
+// The name and version, which --version prints, open the banner.
+const char version_text[] = "Unquill V4.00 standard";
+const char rights_notice[] = "  (C) Quillex authors.\r\n\n";
 const char* const spinner_texts[] = {"- \r", "/ \r", "| \r", "\\ \r"};
 
 void reserve_memory(ExtractorRun& run) {
@@ -32,16 +34,16 @@ void create_text_file(ExtractorRun& run) {
     if (normal_file_exists(text.c_str())) {
         if (ask_yes_no((text + " has exist, overwrite(y/n)? ").c_str()) == 'n')
             fail_and_exit(run, "\n\r");
+        // The new text replaces it, read-only or not, once complete.
         print_message("\n\r");
-        clear_attributes(text.c_str());
     }
-    run.output_file = create_file(text.c_str());
+    // Until it is complete the text is written beside its name: a failure or
+    // an interrupt leaves no half-written text and keeps an old one.
+    run.output_file = create_replacement(text.c_str());
     if (run.output_file == no_file) {
         print_message(text.c_str());
         fail_and_exit(run, " creat error.");
     }
-    // Until it is complete an interrupt deletes the text.
-    delete_on_interrupt(text.c_str());
 }
 
 void write_text(ExtractorRun& run) {
@@ -66,25 +68,57 @@ void write_text(ExtractorRun& run) {
     InputWindow window{run.input_window.get()};
     OutputBlock block{run.output_block.get()};
     OutputSink sink{run.output_file};
-    switch (uncompile(state, run.input, window, block, sink)) {
+    if (run.names.utf8) {
+        if (!start_utf8_output(run.utf8_output)) {
+            print_message(run.names.text_file.c_str());
+            fail_and_exit(run, " cannot be written as UTF-8 here (no iconv conversion).");
+        }
+        sink.utf8 = &run.utf8_output;
+    }
+    UncompileFailure failure = uncompile(state, run.input, window, block, sink);
+    if (failure == UncompileFailure::none && !finish_sink(sink))
+        failure = UncompileFailure::write_error;
+    switch (failure) {
     case UncompileFailure::none:
         break;
     case UncompileFailure::read_error:
-        run.delete_on_exit = true;
         print_message(run.names.exe_file.c_str());
         fail_and_exit(run, " read error.");
     case UncompileFailure::write_error:
-        run.delete_on_exit = true;
         print_message(run.names.text_file.c_str());
         fail_and_exit(run, " write error.");
     }
-    close_file(run.output_file);
-    delete_on_interrupt(nullptr);
+    if (!finish_replacement(run.output_file)) {
+        print_message(run.names.text_file.c_str());
+        fail_and_exit(run, " write error.");
+    }
+    stop_utf8_output(run.utf8_output);
+    // Glyph codes that are no GB2312 character have no UTF-8 form.
+    if (uint64_t replaced = run.utf8_output.replaced) {
+        print_message((run.names.text_file + ": " + std::to_string(replaced) +
+                       (replaced == 1 ? " character is" : " characters are") +
+                       " not in GB2312 and written as U+FFFD.\r\n")
+                          .c_str());
+    }
+}
+
+// --help, -h and --version are the host's: answered on standard output.
+void answer_host_command(ExtractorRun& run, int argc, char** argv) {
+    switch (host_command_of(argc, argv)) {
+    case HostCommand::none:
+        return;
+    case HostCommand::help:
+        fail_and_exit(run, (std::string(usage_text) + "\r\n").c_str(), exit_success);
+    case HostCommand::version:
+        fail_and_exit(run, (std::string(version_text) + "\r\n").c_str(), exit_success);
+    }
 }
 
 void run_extractor(ExtractorRun& run, int argc, char** argv) {
     run.spinner.texts = spinner_texts;
-    print_message(banner);
+    answer_host_command(run, argc, argv);
+    print_message(version_text);
+    print_message(rights_notice);
     if (!parse_command_line(command_tail_of(argc, argv), run.names)) fail_and_exit(run, usage_text);
     reserve_memory(run);
     locate_information(run);

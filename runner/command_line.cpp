@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/host.h"
 #include "runner/key_names.h"
 
 namespace quill::run {
@@ -9,13 +10,16 @@ namespace quill::run {
 const char* usage_text() {
     return "Usage: quillrun [options] PROGRAM [ARGS...]\n"
            "Runs a DOS program (an MZ .exe, such as a document made by quillex) on this\n"
-           "machine. ARGS are joined with single blanks into its command tail (at most\n"
-           "126 characters, then CR, its length at offset 0x80).\n"
+           "machine. ARGS make its command tail as COMMAND.COM builds it: a blank before\n"
+           "each (at most 126 characters, then CR, its length at offset 0x80).\n"
            "\n"
-           "In a window (the default) the program is shown at twice its size and reads\n"
-           "the PC keys: cursor keys, PgUp, PgDn, Home, End, Esc, F1..F10, Tab,\n"
-           "Shift+Tab, Enter, Ctrl+Enter, letters, digits and punctuation; its clock is\n"
-           "the host's. Closing the window stops the program (exit code 255).\n"
+           "In a window (the default) the program is shown at the largest whole scale\n"
+           "that fits the screen, centred again when it changes its video mode; the\n"
+           "window can be resized, the picture keeps its aspect. The program reads the\n"
+           "PC keys: cursor keys, PgUp, PgDn, Home, End, Esc, F1..F10, Tab, Shift+Tab,\n"
+           "Enter, Ctrl+Enter, letters, digits and punctuation; its clock is the\n"
+           "host's. Closing the window stops the program (exit code 255). Without a\n"
+           "display quillrun says so and ends (exit code 255): use --headless.\n"
            "\n"
            "Options:\n"
            "  --headless          run without a window, for scripts and tests\n"
@@ -31,12 +35,13 @@ const char* usage_text() {
            "                      @HH:MM:SS sets the clock, @none takes it away\n"
            "  --screenshot FILE   headless: writes the screen as PNG when the script is\n"
            "                      done or the program has ended\n"
-           "  --scale N           screenshot pixel size, 1 to 8 (default 1)\n"
+           "  --scale N           pixel size, 1 to 8, of the screenshot (default 1) or of\n"
+           "                      the window (default: the largest that fits)\n"
            "  --budget N          headless: at most N instructions in all\n"
            "                      (default 2000000000)\n"
            "  --printer FILE      appends printer output to FILE (default quillrun.prn in\n"
            "                      the current directory)\n"
-           "  --help              this text\n"
+           "  --help, -h          this text\n"
            "\n"
            "Example:\n"
            "  quillrun --headless --machine ega --clock 09:05:00 --keys \"Down Down F1\" \\\n"
@@ -131,13 +136,17 @@ bool parse_command_line(int argc, const char* const* argv, Options& options, std
     };
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "-h") {
+            error = "help";
+            return false;
+        }
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
         std::string value;
         if (arg == "--") {
             ++i;
             break;
         } else if (arg == "--help") {
-            error = "usage";
+            error = "help";
             return false;
         } else if (arg == "--headless") {
             options.headless = true;
@@ -185,15 +194,10 @@ bool parse_command_line(int argc, const char* const* argv, Options& options, std
         error = "usage";
         return false;
     }
-    options.program = argv[i++];
-    for (; i < argc; ++i) {
-        if (!options.command_tail.empty()) options.command_tail += ' ';
-        options.command_tail += argv[i];
-        if (options.command_tail.size() > 127) {
-            options.command_tail.resize(127);
-            break;
-        }
-    }
+    options.program = argv[i];
+    // The program's arguments: argv[i + 1..], as COMMAND.COM passes them.
+    options.command_tail = command_tail_text(argc - i, argv + i);
+    if (options.command_tail.size() > 127) options.command_tail.resize(127);
     if (!options.headless && (!options.script.empty() || !options.screenshot.empty())) {
         error = "--keys and --screenshot need --headless";
         return false;

@@ -26,18 +26,21 @@ struct Options {
     std::optional<Clock> clock; // unset: the host's clock (window) or 00:00:00 (headless)
     std::vector<ScriptStep> script;
     std::string screenshot;
-    int scale = 1;
+    // Pixel size; unset: 1 for a screenshot, the largest that fits the display
+    // for a window.
+    std::optional<int> scale;
     uint64_t budget = default_headless_budget;
     std::string printer_file = default_printer_file;
     std::string program;
-    std::string command_tail; // the arguments joined with single blanks
+    std::string command_tail; // a blank before each argument, as COMMAND.COM builds it
 };
 
-// The usage text that quillrun prints for --help and every command-line error.
+// The usage text that quillrun prints for --help and -h, and without a program.
 const char* usage_text();
 
 // Parses argv[1..]. On failure returns false with error set to a one-line
-// message; "usage" alone asks for the usage text without a message.
+// message; "usage" alone asks for the usage text without a message (no
+// program given), "help" for the usage text that --help and -h ask for.
 bool parse_command_line(int argc, const char* const* argv, Options& options, std::string& error);
 
 // "HH:MM:SS" (each field two digits in range) or "none" (no reading).

@@ -30,7 +30,7 @@ int run_headless(const Options& options, std::string& message) {
     }
     if (!pass_outputs(*session, options.printer_file, message)) return exit_failure;
     if (!options.screenshot.empty() &&
-        !write_png(*session, options.screenshot, message, options.scale))
+        !write_png(*session, options.screenshot, message, options.scale.value_or(1)))
         return exit_failure;
 
     switch (stop) {

@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
     quill::run::Options options;
     std::string message;
     if (!quill::run::parse_command_line(argc, argv, options, message)) {
+        if (message == "help") {
+            std::fputs(quill::run::usage_text(), stdout);
+            finish(quill::exit_success, "", false);
+        }
         if (message == "usage") finish(quill::exit_failure, "", true);
-        finish(quill::exit_failure, "quillrun: " + message + ".", true);
+        finish(quill::exit_failure, "quillrun: " + message + "; see quillrun --help.", false);
     }
     const int code = options.headless ? quill::run::run_headless(options, message)
                                       : quill::run::run_window(options, message);

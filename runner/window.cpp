@@ -2,19 +2,22 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "common/exit_codes.h"
 #include "runner/host_outputs.h"
 #include "runner/key_names.h"
 #include "runner/screen.h"
+#include "runner/window_fit.h"
 
 namespace quill::run {
 
 namespace {
 
-constexpr int window_scale = 2;
 // Instructions between two looks at the window's events.
 constexpr uint64_t run_slice = 2'000'000;
 constexpr uint32_t idle_wait_ms = 20;
@@ -50,60 +53,95 @@ Clock host_clock() {
 
 struct Window {
     SDL_Window* window = nullptr;
+    std::optional<int> scale;  // as chosen; unset: the largest that fits the display
     int width = 0, height = 0; // of the emulated screen
     uint64_t shown_changes = UINT64_MAX;
+    std::vector<int> columns; // the screen column of each picture column
     ~Window() {
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
 };
 
-// Copies the screen into the window surface, each pixel as a 2 x 2 block.
+// Where the window's inside goes for the screen on a display: at the chosen
+// scale or the largest that fits the display's usable area, centred there.
+Area window_place(const Window& w, int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0) SDL_GetDisplayBounds(display, &bounds);
+    const Area usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    // Known only once a window manager has framed the window; none before.
+    Borders borders;
+    if (!w.window || SDL_GetWindowBordersSize(w.window, &borders.top, &borders.left,
+                                              &borders.bottom, &borders.right) != 0)
+        borders = Borders{};
+    const int scale = w.scale.value_or(fitting_scale(w.width, w.height, usable, borders));
+    return centred_window(w.width * scale, w.height * scale, usable, borders);
+}
+
+// Sizes and centres the window again on the display it is on.
+void place_window(Window& w) {
+    const Area inside = window_place(w, std::max(0, SDL_GetWindowDisplayIndex(w.window)));
+    SDL_SetWindowSize(w.window, inside.width, inside.height);
+    SDL_SetWindowPosition(w.window, inside.x, inside.y);
+}
+
+// Writes one pixel value of the surface's format.
+void put_pixel(uint8_t* at, uint32_t value, int bytes_per_pixel) {
+    if (bytes_per_pixel == 4)
+        *reinterpret_cast<uint32_t*>(at) = value;
+    else
+        SDL_memcpy(at, &value, static_cast<size_t>(bytes_per_pixel));
+}
+
+// Copies the screen into the window surface, scaled to the largest area with
+// its aspect (nearest pixel) and centred; the rest of the window is black. A
+// new video mode sizes and centres the window again first.
 bool show_screen(Window& w, const Session& session) {
     const int width = screen_width(session), height = screen_height(session);
     if (width != w.width || height != w.height) {
-        SDL_SetWindowSize(w.window, width * window_scale, height * window_scale);
         w.width = width;
         w.height = height;
+        place_window(w);
     }
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface) return false;
-    if (surface->w < width * window_scale || surface->h < height * window_scale) {
-        // The window manager has not resized it yet; try again next time.
-        w.shown_changes = UINT64_MAX;
-        return true;
-    }
+    const Area picture = picture_area(width, height, surface->w, surface->h);
+    if (picture.width != surface->w || picture.height != surface->h)
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (picture.width <= 0 || picture.height <= 0) return SDL_UpdateWindowSurface(w.window) == 0;
     uint32_t colours[16];
     for (uint8_t c = 0; c < 16; ++c) {
         const uint32_t rgb = palette_rgb(c);
         colours[c] = SDL_MapRGB(surface->format, static_cast<uint8_t>(rgb >> 16),
                                 static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
     }
+    // Each pixel of the picture shows the screen pixel under its centre.
+    w.columns.resize(static_cast<size_t>(picture.width));
+    for (int x = 0; x < picture.width; ++x)
+        w.columns[static_cast<size_t>(x)] = (2 * x + 1) * width / (2 * picture.width);
+    const std::vector<uint8_t> screen = screen_colours(session);
     if (SDL_LockSurface(surface) != 0) return false;
     const int bytes_per_pixel = surface->format->BytesPerPixel;
-    for (int y = 0; y < height; ++y) {
-        for (int dy = 0; dy < window_scale; ++dy) {
-            uint8_t* row =
-                static_cast<uint8_t*>(surface->pixels) + (y * window_scale + dy) * surface->pitch;
-            for (int x = 0; x < width; ++x) {
-                const uint32_t value = colours[pixel(session, x, y)];
-                for (int dx = 0; dx < window_scale; ++dx) {
-                    uint8_t* at = row + (x * window_scale + dx) * bytes_per_pixel;
-                    if (bytes_per_pixel == 4)
-                        *reinterpret_cast<uint32_t*>(at) = value;
-                    else
-                        SDL_memcpy(at, &value, static_cast<size_t>(bytes_per_pixel));
-                }
-            }
-        }
+    for (int y = 0; y < picture.height; ++y) {
+        const int screen_row = (2 * y + 1) * height / (2 * picture.height);
+        const uint8_t* source =
+            screen.data() + static_cast<size_t>(screen_row) * static_cast<size_t>(width);
+        uint8_t* row = static_cast<uint8_t*>(surface->pixels) + (picture.y + y) * surface->pitch +
+                       picture.x * bytes_per_pixel;
+        for (int x = 0; x < picture.width; ++x)
+            put_pixel(row + x * bytes_per_pixel,
+                      colours[source[w.columns[static_cast<size_t>(x)]] & 0x0F], bytes_per_pixel);
     }
     SDL_UnlockSurface(surface);
     return SDL_UpdateWindowSurface(w.window) == 0;
 }
 
 // Passes one event on; returns false when the window was closed.
-bool handle_event(const SDL_Event& event, Session& session) {
+bool handle_event(const SDL_Event& event, Window& w, Session& session) {
     if (event.type == SDL_QUIT) return false;
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          event.window.event == SDL_WINDOWEVENT_EXPOSED))
+        w.shown_changes = UINT64_MAX; // drawn again, at the window's new size
     if (event.type == SDL_KEYDOWN) {
         const std::optional<uint16_t> key =
             bios_key_of(event.key.keysym.sym, static_cast<uint16_t>(event.key.keysym.mod));
@@ -147,18 +185,34 @@ int run_window(const Options& options, std::string& message) {
     SessionPtr session = make_session(options.machine);
     if (!load_program(*session, options.program, options.command_tail, message))
         return exit_failure;
+    // Without a display SDL falls back to drivers that show nothing; the run
+    // would go on unseen until killed.
+    const std::string no_display = "quillrun: no display for a window (use --headless)";
+    // The pixels are drawn here, scaled already: the plain framebuffer of the
+    // window system shows them as they are, where drawing them through the
+    // graphics card has shown a resized window's picture at its old size.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        message = std::string("quillrun: no window: ") + SDL_GetError();
+        message = no_display + ": " + SDL_GetError();
+        return exit_failure;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        message = no_display + ".";
         return exit_failure;
     }
     Window w;
-    const std::string title = "quillrun " + options.program;
+    w.scale = options.scale;
     w.width = screen_width(*session);
     w.height = screen_height(*session);
-    w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                w.width * window_scale, w.height * window_scale, SDL_WINDOW_HIDDEN);
-    // SDL may replace the window when its surface is first taken (to draw
-    // through the graphics card); that happens before anyone can see it.
+    const std::string title =
+        std::filesystem::path(options.program).filename().string() + " - quillrun";
+    // Made at its size and place at once: its surface is then taken at that size.
+    const Area inside = window_place(w, 0);
+    w.window = SDL_CreateWindow(title.c_str(), inside.x, inside.y, inside.width, inside.height,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    // Shown only once its surface is taken: should SDL replace the window
+    // then, that happens before anyone can see it.
     if (!w.window || !SDL_GetWindowSurface(w.window)) {
         message = std::string("quillrun: no window: ") + SDL_GetError();
         return exit_failure;
@@ -167,7 +221,7 @@ int run_window(const Options& options, std::string& message) {
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            if (!handle_event(event, *session)) {
+            if (!handle_event(event, w, *session)) {
                 message = options.program + " stopped: the window was closed.";
                 return exit_failure;
             }
@@ -186,11 +240,11 @@ int run_window(const Options& options, std::string& message) {
                 return exit_failure;
             }
         }
-        if (stop == StopReason::idle && SDL_WaitEventTimeout(&event, idle_wait_ms) &&
-            !handle_event(event, *session)) {
-            message = options.program + " stopped: the window was closed.";
-            return exit_failure;
-        }
+        // Idle: a short sleep unless the reader did something. Not through
+        // SDL_WaitEventTimeout: that leaves SDL waking itself with events sent
+        // over a second connection, and one that reaches the X server after
+        // the window is gone ends the process with BadWindow at exit.
+        if (stop == StopReason::idle && !SDL_PollEvent(nullptr)) SDL_Delay(idle_wait_ms);
     }
 }
 

@@ -1,5 +1,6 @@
-// quillrun in a window (SDL2): the screen at twice its size, PC keys as BIOS
-// key words, the host's clock.
+// quillrun in a window (SDL2): the screen at the largest whole scale that fits
+// the display, kept in aspect when the window is resized; PC keys as BIOS key
+// words; the host's clock.
 #pragma once
 
 #include <cstdint>

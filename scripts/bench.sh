@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds in release mode and prints the benchmark table: compiler and extractor
-# throughput and peak memory beside cp for sources of 1, 16 and 128 MB, then
-# the viewer's emulated instructions per key.
+# throughput, peak memory and time as a multiple of the scan floor (with cp and
+# dd beside it) for sources of 1, 16 and 128 MB, then the viewer's emulated
+# instructions per key.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# -O2: GCC 12's -O3 gives false -Wrestrict warnings in std::string code.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
-cmake --build build-release --target quillex unquill bench_table bench_quillex viewer_bench
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build-release --target quillex unquill bench_table bench_quillex bench_floor viewer_bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "## Compiler and extractor"

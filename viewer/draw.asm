@@ -92,107 +92,108 @@ read_item:
     xor ax, ax
     ret
 
-; draw_cell: draws one cell, row_height pixel rows high, in draw_colour and
-; draw_style. The gap rows below a font glyph repeat its last row.
-;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory
-;   out: DI = next cell
-;   changes: AX, BX, CX, DX, SI, BP
-draw_cell:
-    mov dx, gc_index
-    mov ax, gc_write_mode_2
-    out dx, ax
-    mov ax, gc_all_pixels
-    out dx, ax
-    mov bl, [cs:draw_colour]    ; write mode 2 takes the low nibble: foreground
-    mov bh, bl
-    mov cl, 4
-    shr bh, cl                  ; background
-    mov bp, di
-    mov cx, [cs:row_height]
-.background:
-    mov [es:di], bh
-    add di, columns
-    loop .background
-    push di                     ; just below the cell
-    mov di, bp
-    mov cx, 16
-.glyph_row:
-    lodsb
-    test al, al
-    jz .blank_row               ; background only
-    mov ah, al
-    mov al, gc_bit_mask
-    out dx, ax
-    mov al, bl
-    xchg [es:di], al            ; the read loads the latches
-.blank_row:
-    add di, columns
-    loop .glyph_row
-    test byte [cs:draw_style], style_font_cell
-    jz .gap_done
-    mov ah, [si - 1]            ; glyph row 15, repeated through the gap
-    test ah, ah
-    jz .gap_done
-    mov al, gc_bit_mask
-    out dx, ax
-    mov cx, [cs:row_height]
-    sub cx, 16
-    jbe .gap_done
-.gap_row:
-    mov al, bl
-    xchg [es:di], al
-    add di, columns
-    loop .gap_row
-.gap_done:
-    mov ax, gc_all_pixels
-    out dx, ax
-    pop di
-    mov al, [cs:draw_style]
-    test al, style_underline
-    jz .no_underline
-    mov [es:di - columns], bl
-.no_underline:
-    test al, style_overline
-    jz .no_overline
-    mov [es:bp], bl
-.no_overline:
-    mov ax, gc_write_mode_0
-    out dx, ax
-    lea di, [bp + 1]
+; link_cell: the cell handler while only the links of link_pair are drawn:
+; a cell inside one of them is drawn, any other is stepped over.
+link_cell:
+    test byte [cs:link_gate], 1
+    jnz cell_if_room
+    inc di                      ; SI need not move: the caller puts it back
+.done:
     ret
 
 ; cell_if_room: draw_cell while the row has room; cells past column 79 are
 ; left out.
 cell_if_room:
     cmp di, [cs:cell_row_end]
-    jb draw_cell
+    jae link_cell.done
+    ; on into draw_cell
+
+; draw_cell: draws one cell in the colour that set_colour prepared: each of
+; its row_height pixel rows is written once, a set bit of the row's pattern
+; giving the foreground, a clear one the background. The gap rows below a
+; font glyph repeat its last row; underline and overline are solid rows.
+;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory
+;   out: DI = next cell, SI past the glyph rows
+;   changes: AX, CX
+draw_cell:
+    mov ah, [cs:draw_style]
+    lodsb
+    test ah, style_overline
+    jz .first_row
+    mov al, 0xFF
+.first_row:
+    mov [es:di], al
+%assign glyph_row 1
+%rep 15
+    lodsb
+    mov [es:di + glyph_row * columns], al
+  %assign glyph_row glyph_row + 1
+%endrep
+    test ah, style_font_cell
+    jnz .gap                    ; AL = glyph row 15, repeated through the gap
+    mov al, 0
+.gap:
+    push di
+    add di, 16 * columns
+    mov cx, [cs:gap_rows]
+    test ah, style_underline
+    jz .gap_row
+    dec cx                      ; the last row is the underline
+.gap_row:
+    stosb
+    add di, columns - 1
+    loop .gap_row
+    test ah, style_underline
+    jz .done
+    mov byte [es:di], 0xFF
+.done:
+    pop di
+    inc di
     ret
 
-; draw_font_cell: draws glyph AL of the viewer's 8x16 font.
-;   in:  AL = font code, ES:DI = cell
-;   out: DI = next cell
-;   changes: AX, BX, CX, DX, BP
-draw_font_cell:
-    push ds
-    push si
-    sub al, first_font_code
-    mov ah, 0
-    mov cl, 4
-    shl ax, cl
-    add ax, font
-    xchg ax, si
-    push cs
-    pop ds
-    call cell_if_room
-    pop si
-    pop ds
+; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
+; time: background, with the underline and overline of draw_style.
+;   changes: AX, BX, CX, DX, DI, BP
+fill_blank:
+    mov bx, cx
+    mov bp, columns
+    sub bp, cx                  ; from the end of one run to the next row
+    mov dx, [cs:row_height]
+    dec dx
+    dec dx                      ; rows between the first and the last
+    mov ah, [cs:draw_style]
+    mov al, 0
+    test ah, style_overline
+    jz .first_row
+    mov al, 0xFF
+.first_row:
+    rep stosb
+    add di, bp
+    mov al, 0
+.row:
+    mov cx, bx
+    rep stosb
+    add di, bp
+    dec dx
+    jnz .row
+    test ah, style_underline
+    jz .last_row
+    mov al, 0xFF
+.last_row:
+    mov cx, bx
+    rep stosb
     ret
 
 ; draw_lines: draws text rows of a token stream, each row over all 80
-; columns; the end token ends every row from there on.
+; columns; the end token ends every row from there on. While link_pair
+; names two links, only their cells are drawn (cell_handler link_cell): a
+; link token of either opens link_gate, the colour token that ends the link
+; closes it (the highlight token behind a selected link's token does not),
+; and so does the colour token that starts every line.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
-;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them
-;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
+;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
+;        DS = CS
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES
 draw_lines:
     push cx
     xchg ax, bx
@@ -201,8 +202,15 @@ draw_lines:
     mov [cs:row_bytes], ax
     mul bx
     mov [cs:cell_row], ax
+    mov ax, [cs:row_height]
+    sub ax, 16
+    mov [cs:gap_rows], ax
     mov ax, video_segment
     mov es, ax
+    mov dx, gc_index
+    mov ax, gc_xor
+    out dx, ax
+    call set_colour
     call start_walk
     pop cx
 .row:
@@ -210,6 +218,21 @@ draw_lines:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
     mov [cs:cell_row_end], ax
+    jmp short .item
+.font_cell:                     ; glyph AL of the viewer's 8x16 font
+    or byte [cs:draw_style], style_font_cell
+    push ds
+    push si
+    mov ah, 0
+    mov cl, 4
+    shl ax, cl
+    add ax, font - first_font_code * 16
+    xchg ax, si
+    push cs
+    pop ds
+    call [cs:cell_handler]
+    pop si
+    pop ds
 .item:
     call read_item
     cmp al, first_glyph_code
@@ -235,25 +258,32 @@ draw_lines:
     mov [cs:draw_style], ah
     jmp .item
 .colour:
+    shr word [cs:link_gate], 1  ; a pending highlight, else the link's end
     mov [cs:draw_colour], ah
+    call set_colour
     jmp .item
 .key_mask:
     mov [cs:key_mask], ah
     jmp .item
 .link:
+    mov al, 3                   ; open, the highlight token still to come
     cmp ah, [cs:selected_link]
-    je .item
+    je .gate
     inc si                      ; not selected: the highlight token is skipped
     inc si
+    mov al, 1
+.gate:
+    cmp ah, [cs:link_pair]
+    je .open
+    cmp ah, [cs:link_pair + 1]
+    jne .item
+.open:
+    mov [cs:link_gate], al
     jmp .item
 .skip:
     mov al, ah
     mov ah, 0
     add di, ax
-    jmp .item
-.font_cell:
-    or byte [cs:draw_style], style_font_cell
-    call draw_font_cell
     jmp .item
 .glyph:
     and byte [cs:draw_style], ~style_font_cell & 0xFF
@@ -265,27 +295,62 @@ draw_lines:
     push si
     mov ds, ax
     mov si, [cs:glyph_block]
-    call cell_if_room
-    call cell_if_room
+    call [cs:cell_handler]
+    call [cs:cell_handler]
     pop si
     pop ds
     jmp .item
 .end_token:
     or byte [cs:view_flags], at_end
 .finish:
-    cmp di, [cs:cell_row_end]
-    jae .row_done
-    mov al, ' '
-    call draw_font_cell
-    jmp .finish
+    cmp byte [cs:link_pair + 1], 0
+    jne .row_done               ; only the links are drawn: no blanks
+    mov cx, [cs:cell_row_end]
+    sub cx, di
+    jbe .row_done
+    loop .blanks
+    push ds                     ; one column left: a cell of font glyph 0x20
+    push si
+    push cs
+    pop ds
+    mov si, font + (' ' - first_font_code) * 16
+    call draw_cell
+    pop si
+    pop ds
+    jmp short .row_done
+.blanks:
+    inc cx
+    call fill_blank             ; the columns left, as blanks (font glyph 0x20)
 .row_done:
     mov ax, [cs:row_bytes]
     add [cs:cell_row], ax
     pop cx
     loop .next_row
+    mov dx, gc_index
+    mov ax, gc_replace
+    out dx, ax
+    mov ax, gc_set_reset_off
+    out dx, ax
+    push cs
+    pop ds
     ret
 .next_row:
     jmp .row
+
+; gated_lines: draw_lines drawing only the cells inside the links BL and BH
+; (link_pair) and those that link_gate lets through, and no blanks unless BH
+; is 0; the key mask stays.
+;   in:  as draw_lines; BX = link_pair
+;   changes: as draw_lines; CX = 0 after
+gated_lines:
+    mov [cs:link_pair], bx
+    mov byte [cs:cell_handler], (link_cell - image_start) & 0xFF
+    push word [cs:key_mask]
+    call draw_lines
+    pop word [key_mask]
+    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
+    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
+    ret
 
 ; set_clip_line: clip_line = the last pixel row above the dirty rows.
 ;   changes: AX, DX (DS = CS)
@@ -297,32 +362,53 @@ set_clip_line:
     mov [clip_line], ax
     ret
 
-; plot: one pixel in write mode 2 through a one-bit mask.
-;   in:  AL = colour, BL = pixel bit, ES:DI = byte, DX = gc_index
-;   out: BL = next pixel bit, DI on the next byte after the last pixel of one
-;   changes: AX
-plot:
-    mov ah, bl
+; run_pixel: adds the pixel AL (colour number) at the bit BL to the run of
+; equal pixels BH in colour CH; a run ends where the colour changes or the
+; byte does, and is written then (write_run).
+;   in/out: BL = pixel bit, BH = run mask, CH = run colour, DI = byte, BP =
+;           pixels left in the row
+;   out: ZF set when the row is done
+run_pixel:
+    cmp al, ch
+    je .extend                  ; also when there is no run: then BH = 0
+    call write_run
+    mov ch, al
+.extend:
+    or bh, bl
+    ror bl, 1
+    jnc .same_byte
+    call write_run
+    inc di
+.same_byte:
+    dec bp
+    ret
+
+; write_run: the run BH (pixel mask) in colour CH, one masked write of the
+; byte at ES:DI (its read loads the latches); BH = 0 after.
+;   in:  DX = gc_index, write mode 2
+write_run:
+    test bh, bh
+    jz .done
     push ax
     mov al, gc_bit_mask
+    mov ah, bh
     out dx, ax
-    pop ax
+    mov al, ch
     xchg [es:di], al
-    ror bl, 1
-    jnc .done
-    inc di
+    pop ax
+    mov bh, 0
 .done:
     ret
 
 ; draw_picture: draws picture AL with its bottom on text row BL and its left
-; edge at scan_column, upwards, inside the dirty rows and below the clip line,
-; cut at the right screen edge.
-;   in:  AL = picture number, BL = text row, scan_column, clip_line, dirty rows
+; edge at column BP, upwards, inside the dirty rows and below the clip line,
+; cut at the right screen edge; each run of equal pixels within a byte is
+; one write.
+;   in:  AL = picture number, BL = text row, BP = column, clip_line, dirty rows
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 draw_picture:
     cmp al, [cs:picture_count]
     jae .quit
-    mov bp, [cs:scan_column]
     cmp bp, columns
     jae .quit
     mov ah, 0
@@ -338,9 +424,8 @@ draw_picture:
     mov [cs:picture_stride], ax
     mov ax, columns
     sub ax, bp
-    mov dx, ax
-    mov ax, 8
-    mul dx                      ; room to the right screen edge, in pixels
+    mov dl, 8
+    mul dl                      ; room to the right screen edge, in pixels
     cmp cx, ax
     jbe .width_known
     xchg ax, cx
@@ -397,19 +482,19 @@ draw_picture:
     push si
     push di
     mov bp, [cs:picture_width]
-    mov bl, 0x80
+    mov bx, 0x0080              ; no run yet, the byte's left pixel
 .pixel_pair:
     lodsb
-    mov bh, al
+    mov ah, al
     shr al, cl                  ; left pixel: high nibble
-    call plot
-    dec bp
+    call run_pixel
     jz .row_done
-    mov al, bh                  ; right pixel: low nibble
-    call plot
-    dec bp
+    mov al, ah                  ; right pixel: low nibble
+    and al, 0x0F
+    call run_pixel
     jnz .pixel_pair
 .row_done:
+    call write_run              ; the run that the row's end cut short
     pop di
     pop si
     sub di, columns
@@ -418,6 +503,8 @@ draw_picture:
     dec word [cs:picture_rows]
     jnz .row
     mov ax, gc_write_mode_0
+    out dx, ax
+    mov ax, gc_all_pixels
     out dx, ax
 .done:
     ret
@@ -469,21 +556,30 @@ scroll_window:
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
     and byte [view_flags], ~(rescan_due | at_end) & 0xFF
-    mov word [first_link], 0x00FF   ; first_link 0xFF, last_link 0
     call set_clip_line
+    mov bx, scan_row_limit << 8 | 1 ; BL = text row, BH = the last row to walk
+    cmp word [picture_count], 1
+    ja .walk
+    mov bh, [window_rows]       ; no pictures: none from below reaches up
+.walk:
+    mov cx, 0x00FF              ; CL = first link, CH = last link: none yet
     lds si, [window_top]
     call start_walk
-    mov bx, 1
 .line:
-    mov word [cs:scan_column], 0
+    xor di, di                  ; DI = the column
+    jmp short .item
+.two_columns:
+    inc di
+.one_column:
+    inc di
 .item:
     call read_item
-    test ax, ax
-    jz .end_token
     cmp al, first_glyph_code
     jae .two_columns
     cmp al, first_font_code
     jae .one_column
+    test ax, ax
+    jz .end_token
     cmp al, token_line_end
     je .line_end
     cmp al, token_picture
@@ -496,49 +592,50 @@ scan_window:
     je .key_mask
     cmp al, token_link
     jne .item
-    cmp ah, [cs:first_link]
+    cmp ah, cl
     jae .not_first
-    mov [cs:first_link], ah
+    mov cl, ah
     mov [cs:first_link_row], bl
 .not_first:
-    cmp ah, [cs:last_link]
+    cmp ah, ch
     jbe .item
-    mov [cs:last_link], ah
+    mov ch, ah
     mov [cs:last_link_row], bl
     jmp .item
 .key_mask:
     mov [cs:key_mask], ah
     jmp .item
-.two_columns:
-    inc word [cs:scan_column]
-.one_column:
-    inc word [cs:scan_column]
-    jmp .item
 .skip:
     mov al, ah
     mov ah, 0
-    add [cs:scan_column], ax
+    add di, ax
     jmp .item
 .picture:
     cmp bl, [cs:dirty_first_row]
     jb .item
+    mov bp, di
     push bx
+    push cx
     push si
+    push di
     push ds
     mov al, ah
     call draw_picture
     pop ds
+    pop di
     pop si
+    pop cx
     pop bx
     jmp .item
 .line_end:
     inc bx
-    cmp bl, scan_row_limit
-    jbe .line
-    ret
+    cmp bl, bh
+    ja .done
+    jmp .line
 .end_token:
     cmp bl, [cs:window_rows]
     ja .done
     or byte [cs:view_flags], at_end
 .done:
+    mov [cs:first_link], cx     ; first_link, then last_link
     ret

@@ -6,10 +6,8 @@ cpu 8086
 ; rows whatever the document's line height, and its picture.
 ;   changes: every register but SS:SP
 show_help:
-    test byte [key_mask], key_help
-    jz .done
-    test byte [view_flags], help_shown
-    jnz .done
+    mov ax, key_help << 8 | help_shown
+    call check_key
     push word [row_height]
     mov word [row_height], help_row_height
     or byte [view_flags], help_shown | help_fresh
@@ -23,39 +21,38 @@ show_help:
     lds si, [help_page_pointer]
     mov cx, help_lines
     call draw_lines
-    push cs
-    pop ds
     mov al, [help_row]
     inc ax
     mov ah, al
     add ah, 2
     mov [dirty_first_row], ax   ; the three rows of the panel
+    mov bl, ah
     call set_clip_line
-    mov word [scan_column], help_picture_column
-    mov bl, [dirty_last_row]
+    mov bp, help_picture_column
     mov al, 0
     call draw_picture
-    push cs
-    pop ds
-    pop word [row_height]
-.done:
+    pop word [cs:row_height]
     ret
 
-; set_indicator: the scroll indicator: up-down arrow, or the triangle
-; pointing down at the top, up at the end.
-;   changes: AL
-set_indicator:
-    mov al, indicator_middle
-    test byte [view_flags], at_top
-    jz .not_top
-    mov al, indicator_at_top
-.not_top:
-    test byte [view_flags], at_end
-    jz .not_end
-    mov al, indicator_at_end
-.not_end:
-    mov [status_indicator], al
-    ret
+; draw_status: the status line, whole at its first drawing after a key (the
+; labels and the indicator's glyph may have changed), else only the cells
+; that a tick changes: those of the scroll indicator's and the clock's
+; colour tokens.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+draw_status:
+    call set_indicator
+    mov ax, [window_rows]
+    inc ax
+    mov cx, 1
+    lds si, [status_line]
+    test byte [cs:view_flags], status_drawn
+    jz .whole
+    mov word [cs:link_gate], status_cells_gate
+    mov bx, 0xFF00              ; no link matches; no blanks
+    jmp gated_lines
+.whole:
+    or byte [cs:view_flags], status_drawn
+    jmp draw_lines
 
 ; update_labels: lights each key label whose key works (label_highlight)
 ; and dims the others (label_colour).
@@ -65,10 +62,10 @@ update_labels:
     mov ah, [key_mask]
     mov si, key_labels
     mov cx, key_labels_end - key_labels
+    mov bh, 0
 .key:
     lodsb
     mov bl, al
-    mov bh, 0
     mov al, dl
     shr ah, 1
     jnc .store
@@ -94,13 +91,6 @@ update_labels:
     mov [label_enter], ah
     ret
 
-; The label colour bytes of key_mask bits 0 to 6, as status text offsets.
-key_labels:
-    db label_up - status_text, label_page_up - status_text
-    db label_home - status_text, label_down - status_text
-    db label_page_down - status_text, label_end - status_text
-    db label_help - status_text
-key_labels_end:
 
 ; clock_tick: when the seconds have changed: writes the time into the status
 ; text (a blank for a leading zero of the hours), flips the indicator's

@@ -1,4 +1,5 @@
-; main_loop.asm: the polling loop, the key dispatch and the way out.
+; main_loop.asm: the polling loop, the key dispatch, the scroll indicator
+; and the way out.
 cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
@@ -7,14 +8,7 @@ cpu 8086
 main_loop:
     test byte [view_flags], status_due
     jz .keys
-    call set_indicator
-    lds si, [status_line]
-    mov ax, [cs:window_rows]
-    inc ax
-    mov cx, 1
-    call draw_lines
-    push cs
-    pop ds
+    call draw_status
     and byte [view_flags], ~status_due & 0xFF
 .keys:
     mov ah, 0x01                ; key waiting: ZF set = none
@@ -22,7 +16,7 @@ main_loop:
     jz .after_key
     mov ah, 0x00                ; read key: AX = key word
     int 0x16
-    and byte [view_flags], ~help_fresh & 0xFF
+    and byte [view_flags], ~(help_fresh | status_drawn) & 0xFF
     mov bx, key_table
 .find:
     cmp ax, [bx]
@@ -57,6 +51,17 @@ main_loop:
     jc main_loop
     call clock_tick
     jmp main_loop
+
+; set_indicator: the scroll indicator: up-down arrow, or the triangle
+; pointing down at the top, up at the end.
+;   changes: AL, BX
+set_indicator:
+    mov bx, [view_flags]
+    and bx, at_top | at_end
+    shr bx, 1
+    mov al, [indicator_glyphs + bx]
+    mov [status_indicator], al
+    ret
 
 ; leave: the Esc handler: restores the video mode found at start, prints the
 ; exit line and ends with exit code 0; never returns.

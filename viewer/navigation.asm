@@ -29,18 +29,40 @@ set_top:
     mov [window_top + 2], ax
     ret
 
-; skip_lines: moves DS:SI past CX line ends, or onto the end token.
+; skip_lines: moves DS:SI past CX line ends, or onto the end token. The
+; pair 0x0A 0x09 occurs in a document only as a line end, so the walk
+; searches for its first byte with a string search, up to the walk limit.
 ;   changes: AX, CX, SI, DS
 skip_lines:
     call start_walk
     jcxz .done
-.item:
-    call read_item
-    test ax, ax
-    jz .done
-    cmp al, token_line_end
-    jne .item
-    loop .item
+    push es
+    push di
+    push dx
+    mov dx, cx
+.search:
+    mov cx, [cs:walk_limit]
+    sub cx, si
+    jbe .end                    ; on the end token
+    push ds
+    pop es
+    mov di, si
+    mov al, token_line_end
+    repne scasb
+    mov si, di
+    jne .renormalise            ; the limit reached: the end, or the next segment
+    cmp byte [si], 0x09
+    jne .search
+    inc si
+    dec dx
+    jz .end
+.renormalise:
+    call walk_normalise
+    jmp .search
+.end:
+    pop dx
+    pop di
+    pop es
 .done:
     ret
 
@@ -58,6 +80,18 @@ lines_forward:
 step_back:
     cmp si, 16
     jae .back
+    call lower_segment
+    test si, si
+    jz .done
+.back:
+    dec si
+.done:
+    ret
+
+; lower_segment: the same place DS:SI with DS lowered by up to 0x800
+; paragraphs, not below body_start's segment.
+;   changes: AX, SI, DS
+lower_segment:
     push cx
     mov cx, ds
     mov ax, cx
@@ -75,32 +109,50 @@ step_back:
     shl ax, cl
     add si, ax
     pop cx
-    test si, si
-    jz .done
-.back:
-    dec si
-.done:
     ret
 
 ; line_end_back: searches backwards from DS:SI, that byte included, for the
-; byte 0x0A followed by 0x09, without bound but not before body_start.
+; byte 0x0A followed by 0x09, without bound but not before body_start: a
+; string search for 0x0A over the bytes of the segment that lie above
+; body_start (or above offset 15), then the segment lowered.
 ;   out: CF clear: DS:SI on the 0x0A; CF set: DS:SI = body_start
 ;   changes: AX, SI, DS
 line_end_back:
+    push cx
+    push es
+    push di
+.segment:
+    mov cx, si
     mov ax, ds
     cmp ax, [cs:body_start + 2]
-    jne .compare
-    cmp si, [cs:body_start]
-    jbe .at_body_start
-.compare:
-    cmp word [si], line_end_word
-    je .found
-    call step_back
-    jmp line_end_back
-.at_body_start:
+    jne .above_body
+    sub cx, [cs:body_start]     ; bytes above body_start
+    ja .search
     lds si, [cs:body_start]
     stc
+    jmp short .found
+.above_body:
+    sub cx, 15                  ; bytes at offsets 16 and up
+    ja .search
+    call lower_segment
+    jmp .segment
+.search:
+    push ds
+    pop es
+    mov di, si
+    mov al, token_line_end
+    std
+    repne scasb
+    cld
+    mov si, di                  ; the byte below the last one compared
+    jne .segment
+    cmp byte [si + 2], 0x09
+    jne .segment                ; equal: CF clear
+    inc si
 .found:
+    pop di
+    pop es
+    pop cx
     ret
 
 ; lines_back: moves window_top to the start of the line CX lines earlier, or
@@ -175,8 +227,6 @@ line_up:
     mov cx, ax
     lds si, [window_top]
     call draw_lines
-    push cs
-    pop ds
     mov ax, 0x0101
     jmp mark_dirty
 
@@ -187,9 +237,9 @@ line_down:
     call check_key
     mov cx, 1
     call lines_forward
-    lds si, [window_top]
-    mov cx, [cs:window_rows]
+    mov cx, [window_rows]
     dec cx
+    lds si, [window_top]
     call skip_lines
     push ds
     push si
@@ -203,8 +253,6 @@ line_down:
     push ax
     mov cx, 1
     call draw_lines
-    push cs
-    pop ds
     pop ax
     mov ah, al
     jmp mark_dirty
@@ -214,6 +262,7 @@ page_up:
     mov ax, key_page_up << 8 | at_top
     call check_key
     mov cx, [window_rows]
+back_and_redraw:                ; lines_back CX lines, then the window
     call lines_back
     jmp redraw_window
 
@@ -226,8 +275,7 @@ page_down:
     shl cx, 1
     call lines_forward
     mov cx, [window_rows]
-    call lines_back
-    jmp redraw_window
+    jmp short back_and_redraw
 
 ; home_key: the Home key: the window from body_start.
 home_key:
@@ -241,12 +289,14 @@ home_key:
 end_key:
     mov ax, key_end << 8 | at_end
     call check_key
-    les ax, [document_end]
-    mov [window_top], ax
-    mov [window_top + 2], es
+    mov si, document_end
+    mov di, window_top
+    push cs
+    pop es
+    movsw
+    movsw
     mov cx, [window_rows]
-    call lines_back
-    jmp redraw_window
+    jmp short back_and_redraw
 
 ; jump_to: shows the window from DS:SI.
 jump_to:
@@ -272,12 +322,10 @@ redraw_window:
     call draw_title
     or byte [view_flags], status_due
 .window:
-    lds si, [window_top]
     mov ax, 1
-    mov cx, [cs:window_rows]
+    mov cx, [window_rows]
+    lds si, [window_top]
     call draw_lines
-    push cs
-    pop ds
     and byte [view_flags], ~help_shown & 0xFF
     mov al, 1
     mov ah, [window_rows]
@@ -295,10 +343,7 @@ draw_title:
     lds si, [cs:document_start]
     xor ax, ax
     mov cx, 1
-    call draw_lines
-    push cs
-    pop ds
-    ret
+    jmp draw_lines
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
@@ -342,26 +387,43 @@ previous_link:
     mov ah, al
     ; on into select_link
 
-; select_link: makes AH the selected link and redraws the rows that hold the
-; window's links; Ctrl+Enter will come back here. With the help box up the
-; whole window is redrawn instead.
+; select_link: makes AH the selected link; Ctrl+Enter will come back here.
+; Only the cells of the old and the new selection are drawn again, on the
+; rows from the window's first link to its last; where pictures may cover
+; them, the scan draws the pictures of those rows again. With the help box
+; up the whole window is redrawn instead.
 select_link:
+    mov al, [selected_link]
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    lds si, [window_top]
-    mov ax, 1
-    mov cl, [cs:last_link_row]
-    mov ch, 0
-    call draw_lines
+    xchg ax, bx                 ; BL = the old selection, BH = the new one
+    mov si, window_top
+    mov di, return_point
     push cs
-    pop ds
-    les ax, [window_top]
-    mov [return_point], ax
-    mov [return_point + 2], es
-    mov al, 1
-    mov ah, [last_link_row]
+    pop es
+    movsw
+    movsw
+    mov ax, [first_link_row]    ; AL = first_link_row, AH = last_link_row
+    push ax
+    cbw
+    xchg ax, cx
+    dec cx
+    lds si, [window_top]
+    call skip_lines             ; the rows above the first link stay
+    pop ax
+    mov cl, ah
+    sub cl, al
+    mov ch, 0
+    inc cx
+    cbw
+    call gated_lines
+    cmp word [picture_count], 1
+    jbe .done
+    mov ax, [first_link_row]
     jmp mark_dirty
+.done:
+    ret
 
 ; follow_link: the Enter key: shows the window from the selected link's
 ; anchor when the link is in the window and the anchor exists.
@@ -372,10 +434,7 @@ follow_link:
     cmp ah, al
     ja .done
     mov al, token_link_anchor
-    lds si, [body_start]
-    mov cx, whole_document
-    call find_token
-    jnc jump_to
+    jmp short find_anchor
 .done:
     ret
 
@@ -405,15 +464,20 @@ hot_key:
     mov ah, al
     mov al, token_end_or_style
     push ax
+    mov cx, [window_rows]
     lds si, [window_top]
-    mov cx, [cs:window_rows]
     call find_token
     pop ax
     jc .done
     or ah, topic_anchor_bit
+    ; on into find_anchor
+
+; find_anchor: shows the window from just after the first token AX of the
+; body, when there is one.
+find_anchor:
     lds si, [cs:body_start]
     mov cx, whole_document
     call find_token
     jnc jump_to
-.done:
+hot_key.done:
     ret

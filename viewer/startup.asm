@@ -49,6 +49,7 @@ vga_height_setting:
     mov word [row_height], 18
     mov al, 0x12
 set_mode:
+    mov [graphics_mode], al
     cbw
     int 0x10
     xor ax, ax
@@ -59,19 +60,22 @@ set_mode:
     dec ax
     mov [key_mask], al
     mov [last_seconds], al
-    les di, [picture_table]
-    mov dx, cs
+    mov ax, video_segment
+    mov es, ax
+    call prepare_colours
+    call home_key               ; text only: the main loop's scan draws pictures
+    call draw_title
     times (picture_count_place - 1) - ($ - $$) nop
 picture_count_setting:
     mov cx, 1                   ; entries to relocate: pictures + 1
+    les di, [picture_table]
+    mov dx, cs
     jcxz pictures_relocated
 relocate_pictures:
     add [es:di + 2], dx
     add di, 4
     loop relocate_pictures
 pictures_relocated:
-    call home_key
-    call draw_title
     jmp main_loop
 
 ; The 16-bit immediates of the instructions above are the settings.

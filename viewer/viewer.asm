@@ -13,6 +13,7 @@ image_start:
 %include "pointers.inc"
 %include "variables.inc"
 %include "main_loop.asm"
+%include "colours.asm"
     times status_text_place - ($ - $$) db 0
 %include "status_text.inc"
     times entry_place - ($ - $$) db 0
@@ -36,4 +37,10 @@ font:
 
 %if $ - $$ != image_size
   %error the image is not 0x1840 bytes
+%endif
+
+
+; select_link switches draw_lines' cell handler by its low byte alone.
+%if ((link_cell - image_start) >> 8) != ((cell_if_room - image_start) >> 8)
+  %error link_cell and cell_if_room differ in the high byte of their offsets
 %endif

@@ -1,13 +1,16 @@
 // The toolchain's benchmark table: for generated sources of several sizes, the
 // throughput and peak memory of quillex and of unquill (with /e and plain),
-// beside `cp` of the same source as the floor that reading and writing those
-// bytes costs on this machine. Sources past 1 MB are compiled by bench_quillex,
-// quillex without its size limit.
+// each as a multiple of the scan floor (bench_floor: reading the source in
+// 64 KB blocks, finding the bytes the compile pass acts on, writing them out),
+// with `cp` and `dd` beside it. Each program runs QUILLEX_BENCH_RUNS times
+// (5), in turns; the table gives medians. Sources past 1 MB are compiled by
+// bench_quillex, quillex without its size limit.
 //
 //   bench_table BIN_DIR WORK_DIR SIZE_MB...
 //   bench_table --source DIR SIZE_MB     (only writes the source, for profiling)
 #include "bench/suite/source_generator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,14 +58,58 @@ ChildRun run_child(const std::string& directory, const std::vector<std::string>&
     return run;
 }
 
-void print_row(const char* size, const char* tool, uint64_t bytes, const ChildRun& run) {
+// A program of the table: its label, its arguments, and its runs.
+struct Row {
+    std::string tool;
+    std::vector<std::string> arguments;
+    bool counts_program = false; // MB/s of the generated program's bytes
+    std::vector<ChildRun> runs;
+};
+
+bool all_ran(const Row& row) {
+    for (const ChildRun& run : row.runs)
+        if (!run.ok) return false;
+    return !row.runs.empty();
+}
+
+// The median of the runs' seconds (one slow or lucky run does not move it)
+// and the largest peak.
+ChildRun median_run(const Row& row) {
+    std::vector<double> seconds;
+    ChildRun median;
+    median.ok = all_ran(row);
+    for (const ChildRun& run : row.runs) {
+        seconds.push_back(run.seconds);
+        median.peak_kb = std::max(median.peak_kb, run.peak_kb);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    if (!seconds.empty()) median.seconds = seconds[seconds.size() / 2];
+    return median;
+}
+
+// Removes what the programs wrote in `dir`, so that none of them asks
+// before it writes over a file.
+void remove_outputs(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> outputs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "doc.txt" && name != "pic1.bmp" && name != "pic2.bmp")
+            outputs.push_back(entry.path());
+    }
+    for (const auto& path : outputs)
+        std::filesystem::remove(path);
+}
+
+void print_row(const char* size, const Row& row, uint64_t bytes, double floor_seconds) {
+    const ChildRun run = median_run(row);
     double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
     if (!run.ok) {
-        std::printf("| %6s | %-22s | %10s | %10s | %12s |\n", size, tool, "failed", "-", "-");
+        std::printf("| %6s | %-22s | %10s | %10s | %8s | %12s |\n", size, row.tool.c_str(),
+                    "failed", "-", "-", "-");
         return;
     }
-    std::printf("| %6s | %-22s | %10.1f | %10.3f | %12ld |\n", size, tool, mb / run.seconds,
-                run.seconds, run.peak_kb);
+    std::printf("| %6s | %-22s | %10.1f | %10.3f | %7.2fx | %12ld |\n", size, row.tool.c_str(),
+                mb / run.seconds, run.seconds, run.seconds / floor_seconds, run.peak_kb);
 }
 
 } // namespace
@@ -80,8 +127,14 @@ int main(int argc, char** argv) {
                    : 1;
     const std::string bin = fs::absolute(argv[1]).string();
     const fs::path work = fs::absolute(argv[2]);
-    std::printf("| source | program                | MB/s       | seconds    | peak memory KB |\n");
-    std::printf("|-------:|------------------------|-----------:|-----------:|---------------:|\n");
+    const char* runs_text = std::getenv("QUILLEX_BENCH_RUNS");
+    const int runs = std::max(1, runs_text ? std::atoi(runs_text) : 5);
+    std::printf(
+        "| source | program                | MB/s       | seconds    | × floor  | peak memory "
+        "KB |\n");
+    std::printf(
+        "|-------:|------------------------|-----------:|-----------:|---------:|-----------"
+        "----:|\n");
     bool all_ok = true;
     for (int i = 3; i < argc; ++i) {
         const uint64_t size = std::strtoull(argv[i], nullptr, 10) << 20;
@@ -96,29 +149,46 @@ int main(int argc, char** argv) {
         const uint64_t source_bytes = fs::file_size(dir / "doc.txt");
         const std::string label = std::string(argv[i]) + " MB";
         const std::string d = dir.string();
-
-        ChildRun copy = run_child(d, {"/bin/cp", "doc.txt", "copy.txt"});
-        print_row(label.c_str(), "cp (floor)", source_bytes, copy);
-        // What a program that reads and writes through 64 KB blocks pays at
-        // least (cp copies inside the kernel).
-        ChildRun blocks =
-            run_child(d, {"/bin/dd", "if=doc.txt", "of=blocks.txt", "bs=64k", "status=none"});
-        print_row(label.c_str(), "dd bs=64k (read+write)", source_bytes, blocks);
         // Past 1 MB of source the program outgrows its far pointers and quillex
         // refuses it; the same compiler run without that limit keeps measuring.
         const bool past_reach = source_bytes > (uint64_t{1} << 20);
-        const std::string compiler = bin + (past_reach ? "/bench_quillex" : "/quillex");
-        ChildRun compile = run_child(d, {compiler, "doc.txt", "doc.exe", "/e"});
-        print_row(label.c_str(), past_reach ? "bench_quillex /e" : "quillex /e", source_bytes,
-                  compile);
-        const uint64_t program_bytes = compile.ok ? fs::file_size(dir / "doc.exe") : 0;
-        ChildRun with_commands = run_child(d, {bin + "/unquill", "doc.exe", "back", "/e"});
-        print_row(label.c_str(), "unquill /e", program_bytes, with_commands);
-        ChildRun plain = run_child(d, {bin + "/unquill", "doc.exe", "plain"});
-        print_row(label.c_str(), "unquill (plain)", program_bytes, plain);
-        all_ok = all_ok && copy.ok && blocks.ok && compile.ok && with_commands.ok && plain.ok;
+        std::vector<Row> rows = {
+            // Reading the source in 64 KB blocks, finding the bytes the compile
+            // pass acts on and writing the blocks out: the tools' floor.
+            {"scan floor", {bin + "/bench_floor", "doc.txt", "floor.txt"}, false, {}},
+            // cp copies inside the kernel; dd through 64 KB blocks, as the tools do.
+            {"cp", {"/bin/cp", "doc.txt", "copy.txt"}, false, {}},
+            {"dd bs=64k (read+write)",
+             {"/bin/dd", "if=doc.txt", "of=blocks.txt", "bs=64k", "status=none"},
+             false,
+             {}},
+            {past_reach ? "bench_quillex /e" : "quillex /e",
+             {bin + (past_reach ? "/bench_quillex" : "/quillex"), "doc.txt", "doc.exe", "/e"},
+             false,
+             {}},
+            {"unquill /e", {bin + "/unquill", "doc.exe", "back", "/e"}, true, {}},
+            {"unquill (plain)", {bin + "/unquill", "doc.exe", "plain"}, true, {}},
+        };
+        // The programs take turns, so that a change in the machine's speed
+        // falls on all of them alike.
+        for (int r = 0; r < runs; ++r) {
+            remove_outputs(dir);
+            for (Row& row : rows)
+                row.runs.push_back(run_child(d, row.arguments));
+        }
+        const uint64_t program_bytes =
+            all_ran(rows[3]) ? static_cast<uint64_t>(fs::file_size(dir / "doc.exe")) : 0;
+        const double floor_seconds = median_run(rows[0]).seconds;
+        for (const Row& row : rows) {
+            print_row(label.c_str(), row, row.counts_program ? program_bytes : source_bytes,
+                      floor_seconds);
+            all_ok = all_ok && all_ran(row);
+        }
         fs::remove_all(dir, ignored);
     }
-    std::printf("\nunquill's MB/s count the generated program's bytes; the others the source's.\n");
+    std::printf("\nMedians of %d runs each; × floor is the time as a multiple of the scan "
+                "floor's in the same run.\nunquill's MB/s count the generated program's bytes; "
+                "the others the source's.\n",
+                runs);
     return all_ok ? 0 : 1;
 }

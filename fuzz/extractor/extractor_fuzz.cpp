@@ -1,10 +1,12 @@
 // Feeds untrusted program files to the extractor's reading code: locating the
-// information, uncompiling with commands, and reading and converting pictures.
+// information, uncompiling with commands (and into UTF-8), and reading and
+// converting pictures.
 #include "common/bmp_format.h"
 #include "extractor/information.h"
 #include "extractor/output_block.h"
 #include "extractor/picture_file.h"
 #include "extractor/uncompiler.h"
+#include "extractor/utf8_output.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,10 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.colour_mask = info.colour_mask;
     quill::InputWindow window{b.window.get()};
     quill::OutputBlock output{b.block.get()};
+    // The text is converted to UTF-8 as with /u, then dropped.
+    static quill::Utf8Output& utf8 = *new quill::Utf8Output;
+    static const bool converts = quill::start_utf8_output(utf8);
     quill::OutputSink discard;
     discard.discard = true;
+    if (converts) discard.utf8 = &utf8;
     if (quill::uncompile(state, input, window, output, discard) != quill::UncompileFailure::none)
         return 0;
+    quill::finish_sink(discard);
     write_pictures(input, info, state.highest_picture, b);
     return 0;
 }

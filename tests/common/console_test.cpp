@@ -17,6 +17,7 @@ struct Outcome {
 
 template <typename Steps> Outcome run(const char* const* texts, int index, Steps steps) {
     quill::reset_console_column();
+    quill::show_turning_indicator(true); // as on a terminal
     quill::Spinner spinner{texts, index};
     Outcome outcome;
     outcome.output = test_support::captured_output([&] {

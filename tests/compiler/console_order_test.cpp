@@ -1,5 +1,5 @@
 // The turning indicator is buffered, not flushed per line: whatever the number
-// of lines, standard output gets the same bytes in the same order.
+// of lines, a terminal gets the same bytes in the same order.
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@ TEST(ConsoleOrder, EveryIndicatorStepComesBeforeTheSummary) {
         for (int i = 0; i < lines; ++i)
             text += "Line\n";
         write_text(dir.file("doc.txt"), text);
-        RunResult run = run_program({"doc.txt", "/s"}, RunOptions(dir.path));
+        RunOptions on_terminal(dir.path);
+        on_terminal.terminal = true;
+        RunResult run = run_program({"doc.txt", "/s"}, on_terminal);
         ASSERT_EQ(run.exit_code, 0) << run.output;
         // Each line feed ends a line and turns the indicator once.
         std::string expected = banner();

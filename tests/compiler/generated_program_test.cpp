@@ -136,14 +136,13 @@ TEST(GeneratedProgram, OptionMessages) {
         TempDirectory dir;
         write_text(dir.file("doc.txt"), "Title\n");
         RunResult run = run_program({"doc.txt", c.option}, RunOptions(dir.path));
-        EXPECT_EQ(run.output, banner() + "- \r" + c.message + "doc.txt -> doc.exe\n\r\n\r")
-            << c.option;
+        EXPECT_EQ(run.output, banner() + c.message + "doc.txt -> doc.exe\n\r\n\r") << c.option;
     }
     TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult both = run_program({"doc.txt", "/s", "/e"}, RunOptions(dir.path));
-    EXPECT_EQ(both.output, banner() + "- \r" + cases[0].message + cases[1].message +
-                               "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(both.output,
+              banner() + cases[0].message + cases[1].message + "doc.txt -> doc.exe\n\r\n\r");
 }
 
 TEST(GeneratedProgram, GlyphIndexesFollowFirstUse) {
@@ -261,9 +260,8 @@ TEST(GeneratedProgram, TooManyDifferentCharactersEndTheRun) {
     write_text(dir.file("doc.txt"), text);
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
     EXPECT_EQ(run.exit_code, 255);
-    std::string last_line = run.output.substr(run.output.rfind('\r') + 1);
-    EXPECT_EQ(last_line, "doc.txt has too many different Chinese characters.");
-    EXPECT_EQ(run.output.find("->"), std::string::npos);
+    // In a pipe, without the turning indicator: the banner, then the message alone.
+    EXPECT_EQ(run.output, banner() + "doc.txt has too many different Chinese characters.");
     EXPECT_FALSE(file_exists(dir.file("doc.exe")));
 }
 

@@ -66,8 +66,7 @@ TEST(Pictures, ConversionsFailuresAndTheTable) {
         compiled(5, "mono.bmp", " is not a 16-colors BMP file.\n\r") +
         compiled(6, "text.bmp", " Invalid BMP file.\n\r") + compiled(7, "wide.bmp", " OK.\r\n") +
         compiled(8, "good.bmp", " OK.\r\n") + "\n\r";
-    EXPECT_EQ(run.output,
-              banner() + "- \r\\ \r| \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     EXPECT_EQ(p.viewer_word(quill::picture_count_offset), 9);
@@ -86,8 +85,11 @@ TEST(Pictures, ConversionsFailuresAndTheTable) {
     uint32_t good = p.far_pointer(1) + 32 * static_cast<uint32_t>(p.glyph_count());
     EXPECT_EQ(entry(2), good);
     // Indexes 1 and 9 become colours 4 and 12; a row's last byte is mapped whole.
-    Bytes good_block = {9, 0, 3, 0};
-    good_block.resize(4 + 3 * 5, 0x4C);
+    Bytes good_block(4 + 3 * 5, 0x4C);
+    good_block[0] = 9;
+    good_block[1] = 0;
+    good_block[2] = 3;
+    good_block[3] = 0;
     EXPECT_EQ(Bytes(p.at(good), p.at(good) + good_block.size()), good_block);
 
     uint32_t wide = entry(7);
@@ -104,7 +106,7 @@ TEST(Pictures, NoPicturesNoProgressLines) {
     TempDirectory dir;
     write_text(dir.file("doc.txt"), "Title\n");
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
-    EXPECT_EQ(run.output, banner() + "- \rdoc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + "doc.txt -> doc.exe\n\r\n\r");
 }
 
 } // namespace
@@ -144,8 +146,7 @@ TEST(Pictures, APictureWithoutItsBmpFileIsReadFromThePngFile) {
         compiled(3, "both.bmp", " OK.\r\n") + progress(4, "broken.bmp", search) +
         progress(4, "broken.png", open) + progress(4, "broken.png", read) +
         progress(4, "broken.png", compile) + " Invalid PNG file.\n\r" + "\n\r";
-    EXPECT_EQ(run.output,
-              banner() + "- \r\\ \r" + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
+    EXPECT_EQ(run.output, banner() + expected_pictures + "doc.txt -> doc.exe\n\r\n\r");
 
     Program p = read_program(dir.file("doc.exe"));
     uint32_t table = p.far_pointer(3);

@@ -99,7 +99,7 @@ TEST(CommandLine, ReadsOptionsAnywhereInEitherCase) {
     }
 }
 
-TEST(CommandLine, TailJoinsArgumentsAndStopsAt127Characters) {
+TEST(CommandLine, TailIsABlankAndTheArgumentsAndStopsAt127Characters) {
     std::string long_argument(200, 'x');
     char program[] = "quillex";
     char first[] = "doc.txt";
@@ -107,12 +107,12 @@ TEST(CommandLine, TailJoinsArgumentsAndStopsAt127Characters) {
     char* argv[] = {program, first, second, long_argument.data()};
     quill::CommandTail tail = quill::command_tail_of(4, argv);
     EXPECT_EQ(tail.length, 127);
-    EXPECT_EQ(std::string(tail.text, 11), "doc.txt /e ");
+    EXPECT_EQ(std::string(tail.text, 12), " doc.txt /e ");
     EXPECT_EQ(tail.text[127], '\r');
 
     char* short_argv[] = {program, first, second};
     tail = quill::command_tail_of(3, short_argv);
-    EXPECT_EQ(std::string(tail.text, static_cast<size_t>(tail.length) + 1), "doc.txt /e\r");
+    EXPECT_EQ(std::string(tail.text, static_cast<size_t>(tail.length) + 1), " doc.txt /e\r");
     tail = quill::command_tail_of(1, short_argv);
     EXPECT_EQ(tail.length, 0);
     EXPECT_EQ(tail.text[0], '\r');

@@ -14,8 +14,7 @@ using namespace quill::test;
 
 const std::string usage = quill::usage_text;
 const std::string two_lines = "Title\nHello\n";
-// The turning indicator of a two-line text, and the end of a good run.
-const std::string two_spins = "- \r\\ \r";
+// The end of a good run. In a pipe, as here, the turning indicator is left out.
 
 std::string summary(const std::string& text, const std::string& exe) {
     return text + " -> " + exe + "\n\r" + "\n\r";
@@ -70,7 +69,7 @@ TEST(QuillexRun, SuccessfulRunsNameTheirFilesInLowerCase) {
             saves |= argument.find("/e") != std::string::npos ||
                      argument.find("/E") != std::string::npos;
         std::string information = saves ? "\rSaving UNQUILL information ... \r\n\r\n" : "";
-        EXPECT_EQ(run.output, banner() + two_spins + information + c.shown + "\n\r\n\r") << c.shown;
+        EXPECT_EQ(run.output, banner() + information + c.shown + "\n\r\n\r") << c.shown;
         EXPECT_EQ(run.exit_code, 0) << c.shown;
         EXPECT_TRUE(file_exists(dir.file(c.exe_on_disk))) << c.shown;
     }
@@ -137,7 +136,7 @@ TEST(QuillexRun, OverwriteQuestion) {
         RunOptions options(dir.path, c.keys);
         RunResult run = run_program({"doc.txt"}, options);
         std::string expected = banner() + question + c.answer_shown;
-        if (c.replaced) expected += two_spins + summary("doc.txt", "doc.exe");
+        if (c.replaced) expected += summary("doc.txt", "doc.exe");
         EXPECT_EQ(run.output, expected) << ::testing::PrintToString(c.keys);
         EXPECT_EQ(run.exit_code, c.replaced ? 0 : 255);
         Bytes now = read_bytes(dir.file("doc.exe"));
@@ -218,8 +217,8 @@ TEST(QuillexRun, CompressionWithoutPkliteNamesThePathLookedFor) {
         if (c == '/') c = '\\';
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     }
-    EXPECT_EQ(run.output, banner() + two_spins + "doc.txt -> doc.exe\n\r" + "\r\n\nCan't find " +
-                              looked_for + ", doc.exe can't be compressed." + "\n\r");
+    EXPECT_EQ(run.output, banner() + "doc.txt -> doc.exe\n\r" + "\r\n\nCan't find " + looked_for +
+                              ", doc.exe can't be compressed." + "\n\r");
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(file_exists(work.file("doc.exe")));
 }
@@ -255,7 +254,7 @@ TEST(QuillexRun, CompressionAndLaunchStartChildren) {
         std::string name =
             ::testing::PrintToString(c.arguments) + " keys " + ::testing::PrintToString(c.keys);
 
-        std::string expected = banner() + two_spins + "doc.txt -> doc.exe\n\r";
+        std::string expected = banner() + "doc.txt -> doc.exe\n\r";
         if (c.arguments[1] != "/c")
             expected += "\r\n\nPress ESC to return to DOS or other key to execute \adoc.exe";
         EXPECT_EQ(run.output, expected + "\n\r") << name;

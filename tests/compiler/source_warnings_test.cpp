@@ -9,14 +9,6 @@ namespace {
 
 using namespace quill::test;
 
-std::string spins(int line_ends) {
-    const char* texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
-    std::string out;
-    for (int i = 0; i < line_ends; ++i)
-        out += texts[i % 4];
-    return out;
-}
-
 TEST(SourceWarnings, OneLineEachAfterThePass) {
     std::string twelve;
     std::string ten_named;
@@ -29,20 +21,19 @@ TEST(SourceWarnings, OneLineEachAfterThePass) {
     struct Case {
         std::string name;
         std::string text;
-        int line_ends;
         std::string warnings;
     } cases[] = {
-        {"plain ASCII", "Title\nHello\n", 2, ""},
-        {"GB2312 with a full-width space", "Title\n\xD6\xD0\xA1\xA1\xCE\xC4\n", 2, ""},
-        {"UTF-8", "Title\n中文\n", 2, "doc.txt looks like UTF-8 text; /u reads it as UTF-8.\r\n"},
-        {"codes outside the font", "T\r\n\xF8\xA1x\xB0\x41\tz\xA1\xFF\n", 2,
+        {"plain ASCII", "Title\nHello\n", ""},
+        {"GB2312 with a full-width space", "Title\n\xD6\xD0\xA1\xA1\xCE\xC4\n", ""},
+        {"UTF-8", "Title\n中文\n", "doc.txt looks like UTF-8 text; /u reads it as UTF-8.\r\n"},
+        {"codes outside the font", "T\r\n\xF8\xA1x\xB0\x41\tz\xA1\xFF\n",
          "doc.txt(2,1): character F8A1 has no glyph in the font.\r\n"
          "doc.txt(2,3): character B041 has no glyph in the font.\r\n"
          "doc.txt(2,6): character A1FF has no glyph in the font.\r\n"},
-        {"ten named, then a count", "T\n" + twelve + "\n", 2,
+        {"ten named, then a count", "T\n" + twelve + "\n",
          ten_named + "doc.txt: 2 more characters have no glyph in the font.\r\n"},
-        {"nothing after the end of the text", "T\n\x1A\xF8\xA1\n", 1, ""},
-        {"a lead byte takes a line feed along", "T\xB0\nx\xFF\xA1\n", 1,
+        {"nothing after the end of the text", "T\n\x1A\xF8\xA1\n", ""},
+        {"a lead byte takes a line feed along", "T\xB0\nx\xFF\xA1\n",
          "doc.txt(1,2): character B00A has no glyph in the font.\r\n"
          "doc.txt(1,4): character FFA1 has no glyph in the font.\r\n"},
     };
@@ -51,8 +42,7 @@ TEST(SourceWarnings, OneLineEachAfterThePass) {
         write_text(dir.file("doc.txt"), c.text);
         RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));
         std::string shown = c.warnings.empty() ? "" : "\r" + c.warnings;
-        EXPECT_EQ(run.output, banner() + spins(c.line_ends) + shown + "doc.txt -> doc.exe\n\r\n\r")
-            << c.name;
+        EXPECT_EQ(run.output, banner() + shown + "doc.txt -> doc.exe\n\r\n\r") << c.name;
         EXPECT_EQ(run.exit_code, 0) << c.name;
         EXPECT_TRUE(file_exists(dir.file("doc.exe"))) << c.name;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,14 +25,16 @@ std::string watched(const std::vector<uint8_t>& text, size_t piece, bool plainly
            std::to_string(w.position.column) + (w.lead_pending ? " pending" : "");
 }
 
-TEST(SourceWatch, WordsAgreeWithTheModel) {
-    std::mt19937 random(12);
-    // Mostly GB2312 and ASCII, now and then a byte that has something to say.
+// Mostly GB2312 and ASCII, now and then a byte that has something to say;
+// the pieces of each text agree with the model.
+void agree_with_the_model(unsigned seed, size_t longest, int rarest,
+                          std::initializer_list<size_t> pieces) {
+    std::mt19937 random(seed);
     const std::vector<uint8_t> rare = {0x0A, 0x1A, 0x80, 0xA0, 0xF8, 0xFF, 0x41};
     for (int round = 0; round < 400; ++round) {
         std::vector<uint8_t> text;
-        size_t length = random() % 300;
-        int odd_every = 20 + static_cast<int>(random() % 400);
+        size_t length = random() % longest;
+        int odd_every = 20 + static_cast<int>(random() % static_cast<unsigned>(rarest));
         while (text.size() < length) {
             int kind = static_cast<int>(random() % 10);
             if (static_cast<int>(random() % static_cast<unsigned>(odd_every)) == 0) {
@@ -45,11 +48,20 @@ TEST(SourceWatch, WordsAgreeWithTheModel) {
                 text.push_back(static_cast<uint8_t>(0x20 + random() % 0x5F));
             }
         }
-        for (size_t piece : {1, 3, 8, 13, 64, 1000}) {
+        for (size_t piece : pieces) {
             EXPECT_EQ(watched(text, piece, false), watched(text, piece, true))
-                << "round " << round << " piece " << piece;
+                << "seed " << seed << " round " << round << " piece " << piece;
         }
     }
+}
+
+TEST(SourceWatch, WordsAgreeWithTheModel) {
+    agree_with_the_model(12, 300, 400, {1, 3, 8, 13, 64, 1000});
+}
+
+// Long plain stretches go through 64 bytes at a time.
+TEST(SourceWatch, BlocksAgreeWithTheModel) {
+    agree_with_the_model(13, 3000, 3000, {63, 64, 65, 200, 4096});
 }
 
 } // namespace

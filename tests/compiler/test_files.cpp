@@ -39,6 +39,7 @@ RunResult run_program(const std::vector<std::string>& arguments, const RunOption
     run.directory = options.directory;
     run.input = options.input;
     run.file_size_limit = options.file_size_limit;
+    run.terminal = options.terminal;
     test_support::ChildResult child = test_support::run_child(run);
     return {child.exit_code, child.output};
 }

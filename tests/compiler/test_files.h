@@ -31,6 +31,7 @@ struct RunOptions {
     std::string directory;        // working directory of the child
     std::string input;            // standard input; closed after it
     uint64_t file_size_limit = 0; // RLIMIT_FSIZE when not 0; SIGXFSZ is ignored
+    bool terminal = false;        // standard output a terminal instead of a pipe
     std::string program = QUILLEX_PATH;
 };
 

@@ -6,6 +6,7 @@
 #include "common/mz_header.h"
 #include "common/program_layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quill::test {
@@ -50,10 +51,12 @@ Bytes bytes_of(const std::string& text) {
 }
 
 Bytes picture_block(uint16_t width, uint16_t height, const Bytes& rows) {
-    Bytes b(picture_head_size);
+    // Sized at once: GCC 12 at -O3 takes an insert behind the head for a write
+    // past it (a false -Warray-bounds).
+    Bytes b(picture_head_size + rows.size());
     write_le16(b.data() + picture_width_field, width);
     write_le16(b.data() + picture_height_field, height);
-    append(b, rows);
+    std::copy(rows.begin(), rows.end(), b.begin() + picture_head_size);
     return b;
 }
 

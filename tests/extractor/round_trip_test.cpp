@@ -1,6 +1,7 @@
 // Compiling a text, extracting it with /e and compiling the result again gives
-// the same document and the same pictures.
+// the same document and the same pictures; in UTF-8 (/u) as in GB2312.
 #include "common/bmp_format.h"
+#include "common/text_encoding.h"
 #include "program_fixture.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/random_source.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -217,8 +219,29 @@ std::string first_difference(const std::string& a, const std::string& b) {
     return "at byte " + std::to_string(at) + "\n" + hex(a) + "\n" + hex(b);
 }
 
-RunResult compile(const TempDirectory& dir, const std::string& text, const std::string& exe) {
-    return test::run_program(QUILLEX_PATH, dir.path, {text, exe, "/e"}, "");
+RunResult compile(const TempDirectory& dir, const std::string& text, const std::string& exe,
+                  const std::vector<std::string>& more = {}) {
+    std::vector<std::string> arguments = {text, exe, "/e"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return test::run_program(QUILLEX_PATH, dir.path, arguments, "");
+}
+
+RunResult extract(const TempDirectory& dir, const std::vector<std::string>& arguments) {
+    return test::run_program(UNQUILL_PATH, dir.path, arguments, "");
+}
+
+// A GB2312 text as iconv gives it in UTF-8; empty when it does not convert whole.
+std::string utf8_of(const std::string& gb2312) {
+    TextConverter converter;
+    if (!open_converter(converter, utf8_encoding, gb2312_encoding)) return "";
+    std::string out(gb2312.size() * 2, '\0');
+    ConversionStep step =
+        convert_text(converter, reinterpret_cast<const uint8_t*>(gb2312.data()), gb2312.size(),
+                     reinterpret_cast<uint8_t*>(out.data()), out.size());
+    close_converter(converter);
+    if (step.stop != ConversionStep::input_used) return "";
+    out.resize(step.written);
+    return out;
 }
 
 TEST(RoundTrip, CompileExtractCompileGivesTheSameDocument) {
@@ -393,6 +416,68 @@ TEST(RoundTrip, TheTourComesBackExact) {
         {{"quill.bmp", read(examples + "/quill.bmp")}, {"map.bmp", read(examples + "/map.bmp")}});
     ASSERT_FALSE(r.first.empty());
     EXPECT_TRUE(r.first == r.second) << first_difference(r.first, r.second);
+}
+
+TEST(RoundTrip, Utf8TextsComeBackAsTheyWent) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        TempDirectory first;
+        TextMaker maker(seed);
+        std::string source = utf8_of(maker.text(2 + maker.below(30)));
+        ASSERT_FALSE(source.empty()) << "seed " << seed;
+        first.write("doc.txt", source);
+        for (int k = 1; k <= maker.pictures; ++k)
+            first.write("p" + std::to_string(k) + ".bmp",
+                        random_bmp(maker.random, 1 + maker.below(40), 1 + maker.below(20)));
+        RunResult compiled = compile(first, "doc.txt", "doc.exe", {"/u"});
+        ASSERT_EQ(compiled.exit_code, 0) << compiled.output;
+
+        TempDirectory second;
+        std::string program = first.read("doc.exe");
+        second.write("doc.exe", program);
+        RunResult extracted = extract(second, {"doc", "/e", "/u"});
+        ASSERT_EQ(extracted.exit_code, 0) << extracted.output;
+        RunResult again = compile(second, "doc.qsr", "again.exe", {"/u"});
+        ASSERT_EQ(again.exit_code, 0) << again.output;
+
+        CompiledParts before = parts_of(program);
+        CompiledParts after = parts_of(second.read("again.exe"));
+        EXPECT_TRUE(before.document == after.document)
+            << "seed " << seed << ", " << first_difference(before.document, after.document)
+            << "\nextracted:\n"
+            << second.read("doc.qsr");
+        EXPECT_EQ(before.pictures, after.pictures) << "seed " << seed;
+        EXPECT_TRUE(program == second.read("again.exe")) << "seed " << seed;
+    }
+}
+
+// The guided tour in UTF-8: quillex /u /e, unquill /u /e and quillex /u /e
+// give the same program again; the UTF-8 text is iconv's conversion of the
+// GB2312 text that unquill /e gives, and compiles to the program that gives.
+TEST(RoundTrip, TheTourInUtf8ComesBackExact) {
+    const std::string examples = std::string(EXAMPLES_DIR) + "/";
+    TempDirectory dir;
+    for (const char* name : {"tour-utf8.txt", "quill.bmp", "map.bmp"})
+        std::filesystem::copy_file(examples + name, dir.file(name));
+    RunResult compiled = compile(dir, "tour-utf8.txt", "tour.exe", {"/u"});
+    ASSERT_EQ(compiled.exit_code, 0) << compiled.output;
+
+    ASSERT_EQ(extract(dir, {"tour", "u8", "/e", "/u"}).exit_code, 0);
+    ASSERT_EQ(extract(dir, {"tour", "gb", "/e"}).exit_code, 0);
+    std::string utf8 = dir.read("u8.qsr");
+    std::string gb2312 = dir.read("gb.qsr");
+    EXPECT_NE(utf8, gb2312);
+    EXPECT_TRUE(utf8 == utf8_of(gb2312));
+    ASSERT_EQ(compile(dir, "u8.qsr", "u8.exe", {"/u"}).exit_code, 0);
+    ASSERT_EQ(compile(dir, "gb.qsr", "gb.exe").exit_code, 0);
+    EXPECT_TRUE(dir.read("u8.exe") == dir.read("tour.exe"))
+        << first_difference(dir.read("u8.exe"), dir.read("tour.exe"));
+    EXPECT_TRUE(dir.read("u8.exe") == dir.read("gb.exe"));
+
+    // Without commands the same holds for the readable text.
+    ASSERT_EQ(extract(dir, {"tour", "u8", "/u"}).exit_code, 0);
+    ASSERT_EQ(extract(dir, {"tour", "gb"}).exit_code, 0);
+    EXPECT_TRUE(dir.read("u8.txt") == utf8_of(dir.read("gb.txt")));
+    EXPECT_NE(dir.read("u8.txt").find("┌"), std::string::npos);
 }
 
 } // namespace

@@ -21,19 +21,38 @@ namespace {
 
 using test::Bytes;
 
-// Items of every kind but plain characters and glyph references.
-const Bytes other_items[] = {{0x0A, 0x09}, {0x01, 0x1E},
-                             {0x01, 0x00}, {0x01, 0x07},
-                             {0x00, 0x10}, {0x00, 0x11},
-                             {0x00, 0x61}, {0x00, 0xE1},
-                             {0x02, 0xC0}, {0x02, 0xFF},
-                             {0x03, 0x02}, {0x03, 0x07},
-                             {0x04, 0x01}, {0x06, 0x03, 0x01, 0x70},
-                             {0x07, 0x05}, {0x08, 0x04},
-                             {0x87, 0x87}, {0x87},
-                             {0x60},       {0x0B},
-                             {0x1D},       {0x7F},
-                             {0x9F},       {0xA0}};
+// Items of every kind but plain characters and glyph references, and line
+// ends with the line-start tokens the compiler writes behind them.
+const Bytes other_items[] = {{0x0A, 0x09},
+                             {0x01, 0x1E},
+                             {0x01, 0x00},
+                             {0x01, 0x07},
+                             {0x00, 0x10},
+                             {0x00, 0x11},
+                             {0x00, 0x61},
+                             {0x00, 0xE1},
+                             {0x02, 0xC0},
+                             {0x02, 0xFF},
+                             {0x03, 0x02},
+                             {0x03, 0x07},
+                             {0x04, 0x01},
+                             {0x06, 0x03, 0x01, 0x70},
+                             {0x07, 0x05},
+                             {0x08, 0x04},
+                             {0x87, 0x87},
+                             {0x87},
+                             {0x60},
+                             {0x0B},
+                             {0x1D},
+                             {0x7F},
+                             {0x9F},
+                             {0xA0},
+                             // line ends with line-start tokens behind them
+                             {0x0A, 0x09, 0x01, 0x07, 0x00, 0x10},
+                             {0x0A, 0x09, 0x01, 0x1E, 0x00, 0x13},
+                             {0x0A, 0x09, 0x00, 0x11, 0x01, 0x04},
+                             {0x0A, 0x09, 0x01, 0x05, 0x03, 0x02},
+                             {0x0A, 0x09, 0x01, 0x02, 0x00, 0xE1}};
 
 // Random documents: runs of plain characters and glyph references (some
 // beyond the glyph code list) mixed with every other kind of item, so runs

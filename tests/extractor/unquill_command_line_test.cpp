@@ -12,6 +12,7 @@ struct AcceptedCase {
     const char* exe_file;
     const char* text_file;
     bool save_commands;
+    bool utf8 = false;
 };
 
 class AcceptedTail : public testing::TestWithParam<AcceptedCase> {};
@@ -23,6 +24,7 @@ TEST_P(AcceptedTail, GivesTheNames) {
     EXPECT_EQ(names.exe_file, c.exe_file);
     EXPECT_EQ(names.text_file, c.text_file);
     EXPECT_EQ(names.save_commands, c.save_commands);
+    EXPECT_EQ(names.utf8, c.utf8) << c.tail;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  false},
                     // A typed extension is replaced; the dot in a directory ends the name.
                     AcceptedCase{"prog.com", "prog.exe", "prog.txt", false},
-                    AcceptedCase{"prog d:\\my.dir\\x", "prog.exe", "d:\\my.txt", false}));
+                    AcceptedCase{"prog d:\\my.dir\\x", "prog.exe", "d:\\my.txt", false},
+                    // /u with or without /e, in any order; a later other option is passed over.
+                    AcceptedCase{"prog /u", "prog.exe", "prog.txt", false, true},
+                    AcceptedCase{"prog out /U", "prog.exe", "out.txt", false, true},
+                    AcceptedCase{"prog /e /u", "prog.exe", "prog.qsr", true, true},
+                    AcceptedCase{"prog /u/e", "prog.exe", "prog.qsr", true, true},
+                    AcceptedCase{"prog/u out /E", "prog.exe", "out.qsr", true, true},
+                    AcceptedCase{"prog /u /x", "prog.exe", "prog.txt", false, true},
+                    AcceptedCase{"prog /eu", "prog.exe", "prog.qsr", true, false}));
 
 class RefusedTail : public testing::TestWithParam<const char*> {};
 
@@ -61,7 +71,8 @@ TEST_P(RefusedTail, GivesTheUsageText) {
 
 INSTANTIATE_TEST_SUITE_P(Usage, RefusedTail,
                          testing::Values("", "p", "/e prog", "  /e prog", "? prog", "?", "prog /x",
-                                         "prog /", "c:\\dir\\ out", "c: out", "prog/x out"));
+                                         "prog /", "c:\\dir\\ out", "c: out", "prog/x out",
+                                         "/u prog", "prog /x /u"));
 
 std::string repeated(char c, size_t count) {
     return std::string(count, c);

@@ -28,9 +28,16 @@ Invocation with_open_files(std::vector<std::string> arguments, uint64_t limit) {
 
 RunResult run_program(const std::string& program, const std::string& directory,
                       const Invocation& run) {
-    test_support::ChildResult child =
-        test_support::run_child({program, run.arguments, directory, run.keys, run.file_size_limit,
-                                 run.ignore_size_signal, run.open_file_limit, run.limit_after});
+    test_support::ChildRun child_run{program,
+                                     run.arguments,
+                                     directory,
+                                     run.keys,
+                                     run.file_size_limit,
+                                     run.ignore_size_signal,
+                                     run.open_file_limit,
+                                     run.limit_after};
+    child_run.terminal = run.terminal;
+    test_support::ChildResult child = test_support::run_child(child_run);
     return {child.exit_code, child.output};
 }
 

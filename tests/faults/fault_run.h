@@ -28,6 +28,9 @@ struct Invocation {
     // When not empty, the open file limit is set only once the child has
     // printed this (a question it waits at), and then it gets its keys.
     std::string limit_after;
+    // Standard output a terminal (which shows the turning indicator) rather
+    // than a pipe.
+    bool terminal = false;
 };
 Invocation with(std::vector<std::string> arguments, std::string keys = "",
                 uint64_t file_size_limit = 0);

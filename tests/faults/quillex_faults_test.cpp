@@ -25,7 +25,8 @@ RunResult quillex(const TempDirectory& dir, const Invocation& run) {
     return run_program(QUILLEX_PATH, dir.path, run);
 }
 
-// The turning indicator of the compile pass, `count` steps.
+// The turning indicator of the compile pass, `count` steps, as a terminal
+// shows it (a pipe gets none).
 std::string spins(int count) {
     const char* const texts[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
     return indicator_steps(texts, count);
@@ -207,12 +208,25 @@ TEST(QuillexFaults, FullDisk) {
          "doc.exe write error.",
          255,
          {{"doc.exe"}, {}}},
+        // The old program stays exactly, mode included, and nothing else.
         {"in the header of a program the user agreed to replace",
          replaced_program,
          header_cut_agreed,
          question("doc.exe", 'y') + "\n\r\n\rdoc.exe write error.",
          255,
-         {{"doc.exe"}, {}}},
+         {{}, {}}},
+        {"in the document of a program the user agreed to replace",
+         [](const TempDirectory& dir) {
+             std::string text = "Title\n";
+             for (int i = 0; i < 2000; ++i)
+                 text += "A line of the document, long enough to need more than one write.\n";
+             dir.write("doc.txt", text);
+             dir.write("doc.exe", "MZ an older program", 0640);
+         },
+         with({"doc.txt"}, "y", 0x18D0 + 70000),
+         question("doc.exe", 'y') + "\n\r\n\rdoc.exe write error.",
+         255,
+         {{}, {}}},
     };
     for (const Case& c : cases)
         check(c);
@@ -284,9 +298,13 @@ TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
         dir.write("doc.txt", text);
         Snapshot before = snapshot(dir.path);
         uint64_t limit = document_position + (failing_chunk - 1) * chunk_bytes + 100;
-        RunResult result = quillex(dir, with({"doc.txt"}, "", limit));
-        // The indicator for the lines of the refused chunk, then at once the message.
-        EXPECT_EQ(result.output, banner + spins(856 * failing_chunk) + error) << failing_chunk;
+        Invocation on_terminal = with({"doc.txt"}, "", limit);
+        on_terminal.terminal = true;
+        RunResult result = quillex(dir, on_terminal);
+        // The indicator for the lines of the refused chunk, then at once the
+        // message, and the line end that a terminal gets at the end.
+        EXPECT_EQ(result.output, banner + spins(856 * failing_chunk) + error + "\r\n")
+            << failing_chunk;
         EXPECT_EQ(result.exit_code, 255);
         EXPECT_EQ(differences(before, snapshot(dir.path), {{"doc.exe"}, {}}), "") << failing_chunk;
     }
@@ -307,7 +325,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
              dir.make_directory("pic.bmp");
          },
          with({"doc.txt"}),
-         spins(2) + searching + end,
+         searching + end,
          0,
          {{}, {"doc.exe"}}},
         {"a dangling link",
@@ -316,7 +334,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
              dir.link("pic.bmp", "deleted.bmp");
          },
          with({"doc.txt"}),
-         spins(2) + searching + end,
+         searching + end,
          0,
          {{}, {"doc.exe"}}},
         {"a read that fails",
@@ -325,7 +343,7 @@ TEST(QuillexFaults, PictureThatVanishes) {
              dir.link("pic.bmp", "/proc/self/mem");
          },
          with({"doc.txt"}),
-         spins(2) + searching + opening + reading + end,
+         searching + opening + reading + end,
          0,
          {{}, {"doc.exe"}}},
     };

@@ -30,11 +30,6 @@ void make_programs(const TempDirectory& dir) {
         throw std::runtime_error("the programs cannot be made");
 }
 
-std::string spins(int count) {
-    const char* const texts[4] = {"- \r", "/ \r", "| \r", "\\ \r"};
-    return indicator_steps(texts, count);
-}
-
 std::string progress(const std::string& name, const std::string& status) {
     std::string line = "\r" + std::string(78, ' ') + "\r" + name;
     line.append(40 - name.size(), ' ');
@@ -51,8 +46,9 @@ std::string overwrite(const std::string& name, char answer) {
     return name + " has exist, overwrite(y/n)? " + answer;
 }
 
-// What a run prints up to the summary line of a text written whole.
-const std::string text_written = "\n\r" + spins(3) + "prog.exe -> prog.qsr\n\r\n\r";
+// What a run prints up to the summary line of a text written whole (in a
+// pipe, without the turning indicator).
+const std::string text_written = "\n\rprog.exe -> prog.qsr\n\r\n\r";
 
 struct Case {
     const char* what;
@@ -216,7 +212,7 @@ TEST(UnquillFaults, FullDisk) {
     Invocation picture_cut_signal = picture_cut;
     picture_cut_signal.ignore_size_signal = false;
     Invocation replaced_text_cut = with({"prog", "/e"}, "y", 10);
-    const std::string text_error = "\n\r" + spins(3) + "prog.qsr write error.";
+    const std::string text_error = "\n\rprog.qsr write error.";
     const std::string picture_error =
         text_written + picture_written("qz01.bmp") + progress("qz02.bmp", "creating ...   ") +
         progress("qz02.bmp", "uncompiling ...") + progress("qz02.bmp", "writing ...    ") +
@@ -232,9 +228,17 @@ TEST(UnquillFaults, FullDisk) {
         {"in a text the user agreed to replace",
          [](const TempDirectory& dir) { dir.write("prog.qsr", "an older text", 0444); },
          replaced_text_cut,
-         "\n\r" + overwrite("prog.qsr", 'y') + "\n\r" + spins(3) + "prog.qsr write error.",
+         "\n\r" + overwrite("prog.qsr", 'y') + "\n\rprog.qsr write error.",
          255,
-         {{"prog.qsr"}, {}}},
+         {{}, {}}},
+        {"in a picture the user agreed to replace",
+         [](const TempDirectory& dir) { dir.write("qz02.bmp", "an older picture", 0444); },
+         with({"prog", "/e"}, "y", between_the_pictures),
+         text_written + picture_written("qz01.bmp") + overwrite("qz02.bmp", 'y') +
+             progress("qz02.bmp", "creating ...   ") + progress("qz02.bmp", "uncompiling ...") +
+             progress("qz02.bmp", "writing ...    ") + "qz02.bmp write error.",
+         255,
+         {{}, {"prog.qsr", "qz01.bmp"}}},
         {"in the second picture",
          nothing,
          picture_cut,

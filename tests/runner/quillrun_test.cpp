@@ -52,7 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Quillrun,
     ::testing::Values(
         Case{"no_program", {}, 255, "", "Usage: quillrun [options] PROGRAM [ARGS...]"},
-        Case{"help", {"--help"}, 255, "", "Usage: quillrun [options] PROGRAM [ARGS...]"},
         Case{"not_mz",
              {"--headless", QUILLRUN_PATH},
              255,
@@ -70,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
              7,
              std::string("\x1B\x01", 2),
              ""},
-        Case{"tail", {"--headless", program_path("tail"), "/e", "b c"}, 0, "\x06/e b c\r", ""},
+        Case{"tail", {"--headless", program_path("tail"), "/e", "b c"}, 0, "\x07 /e b c\r", ""},
         Case{"options_end",
              {"--headless", "--", program_path("tail"), "--keys"},
              0,
-             "\x06--keys\r",
+             "\x07 --keys\r",
              ""},
         Case{"clock",
              {"--headless", "--clock", "09:05:07", "--keys", "@10:00:00 @none Esc",
@@ -104,33 +103,53 @@ INSTANTIATE_TEST_SUITE_P(
              {"--bogus", program_path("count")},
              255,
              "",
-             "quillrun: unknown option --bogus."},
+             "quillrun: unknown option --bogus; see quillrun --help."},
         Case{"bad_key",
              {"--headless", "--keys", "Down Fx", program_path("count")},
              255,
              "",
-             "quillrun: unknown key \"Fx\"."},
+             "quillrun: unknown key \"Fx\"; see quillrun --help."},
         Case{"bad_clock",
              {"--headless", "--clock", "24:00:00", program_path("count")},
              255,
              "",
-             "quillrun: bad clock \"24:00:00\" (use HH:MM:SS or none)."},
-        Case{"bad_machine",
-             {"--headless", "--machine", "cga", program_path("count")},
-             255,
-             "",
-             "quillrun: unknown machine \"cga\" (use vga, ega, mono or none)."},
+             "quillrun: bad clock \"24:00:00\" (use HH:MM:SS or none); see quillrun --help."},
+        Case{
+            "bad_machine",
+            {"--headless", "--machine", "cga", program_path("count")},
+            255,
+            "",
+            "quillrun: unknown machine \"cga\" (use vga, ega, mono or none); see quillrun --help."},
         Case{"keys_need_headless",
              {"--keys", "a", program_path("count")},
              255,
              "",
-             "quillrun: --keys and --screenshot need --headless."},
+             "quillrun: --keys and --screenshot need --headless; see quillrun --help."},
         Case{"screenshot_unwritable",
              {"--headless", "--screenshot", "/nonexistent/s.png", program_path("count")},
              255,
              "",
              "/nonexistent/s.png cannot be created."}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(QuillrunHelp, GoesToStandardOutputWithCodeZero) {
+    const quill::test_support::ChildResult help = quillrun({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.output.starts_with("Usage: quillrun [options] PROGRAM [ARGS...]\n"))
+        << help.output;
+    EXPECT_TRUE(help.output.ends_with("budget.\n")) << help.output;
+    EXPECT_EQ(help.errors, "");
+    const quill::test_support::ChildResult short_help = quillrun({"-h"});
+    EXPECT_EQ(short_help.exit_code, 0);
+    EXPECT_EQ(short_help.output, help.output);
+    EXPECT_EQ(short_help.errors, "");
+    // Without a program the usage text goes to standard error, as a refusal.
+    const quill::test_support::ChildResult none = quillrun({});
+    EXPECT_EQ(none.errors, help.output);
+    // A wrong option gets its one line, not the whole text.
+    const quill::test_support::ChildResult wrong = quillrun({"--bogus", program_path("count")});
+    EXPECT_EQ(wrong.errors, "quillrun: unknown option --bogus; see quillrun --help.\n");
+}
 
 TEST(QuillrunPrinter, AppendsPrinterBytesToTheNamedFile) {
     const std::string path = scratch().file("printer.prn");

@@ -1,5 +1,7 @@
 #include "tests/support/child_run.h"
 
+#include "tests/support/terminal.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
@@ -23,12 +25,20 @@ Pipe open_pipe() {
     return {ends[0], ends[1]};
 }
 
+// A raw terminal in place of a pipe: the test reads the child's output at the
+// read end.
+Pipe open_terminal_ends() {
+    Terminal terminal = open_terminal();
+    return {terminal.reader, terminal.replica};
+}
+
 void close_pipe(const Pipe& p) {
     if (p.read_end >= 0) close(p.read_end);
     if (p.write_end >= 0) close(p.write_end);
 }
 
-// Reads both pipes to their ends; `errors` may be -1.
+// Reads both pipes to their ends; `errors` may be -1. A terminal's end comes
+// as an error (EIO) once the child's side is closed.
 void read_to_end(int output, int errors, ChildResult& result) {
     pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
     std::string* into[2] = {&result.output, &result.errors};
@@ -65,7 +75,7 @@ void become_program(const std::string& program, const std::string& directory,
 
 ChildResult run_child(const ChildRun& run) {
     Pipe input = open_pipe();
-    Pipe output = open_pipe();
+    Pipe output = run.terminal ? open_terminal_ends() : open_pipe();
     Pipe errors = run.errors == ErrorOutput::apart ? open_pipe() : Pipe{};
     pid_t child = fork();
     if (child == 0) {
@@ -118,7 +128,7 @@ ChildResult run_child(const ChildRun& run) {
 StartedChild start_child(const std::string& program, const std::string& directory,
                          const std::vector<std::string>& arguments) {
     Pipe input = open_pipe();
-    Pipe output = open_pipe();
+    Pipe output = open_terminal_ends();
     pid_t child = fork();
     if (child == 0) {
         dup2(input.read_end, STDIN_FILENO);

@@ -34,6 +34,9 @@ struct ChildRun {
     // printed this (a question it waits at), and then it gets its input.
     std::string limit_after;
     ErrorOutput errors = ErrorOutput::inherited;
+    // Standard output a terminal (raw, so the bytes pass unchanged) rather
+    // than a pipe.
+    bool terminal = false;
 };
 
 struct ChildResult {
@@ -51,8 +54,9 @@ ChildResult run_child(const ChildRun& run);
                                  const std::vector<std::string>& arguments);
 
 // A program left running. Its standard input stays open, so it never sees the
-// end of its input; its output is read only when the test asks, so it blocks
-// once the pipe is full.
+// end of its input; its output goes to a terminal (which shows the turning
+// indicator) and is read only when the test asks, so it blocks once the
+// terminal's buffer is full.
 struct StartedChild {
     int pid = -1;
     int input = -1;

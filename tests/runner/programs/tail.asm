@@ -1,5 +1,6 @@
-; tail.asm: writes the command-tail length byte and the tail up to and with
-; its CR to standard output, then exits with 0.
+; tail.asm: the tail probe. Writes the command-tail length byte and the tail
+; up to and with its CR to standard output, then exits with 0. The same probe
+; runs in DOSBox, so the tests hold quillrun's tail against a real DOS's.
 cpu 8086
 %include "mz_header.inc"
 %include "dos.inc"

@@ -1,6 +1,6 @@
 ; unsupported.asm: makes one call or fault that the runner does not provide,
-; chosen by the first character of the command tail ("a" = case 0, "b" = case
-; 1, ...). The offending instruction of case n stands at module offset
+; chosen by the first character of the command tail after its blanks ("a" =
+; case 0, "b" = case 1, ...). The offending instruction of case n stands at module offset
 ; case_base + n * case_size + case_setup_size, so a test knows where it is.
 cpu 8086
 %include "mz_header.inc"
@@ -11,7 +11,12 @@ case_size       equ 0x20
 case_setup_size equ 0x18
 
 start:
-    mov bl, [tail_text]           ; DS = program prefix
+    mov si, tail_text             ; DS = program prefix
+.skip_blank:
+    lodsb
+    cmp al, ' '
+    je .skip_blank
+    mov bl, al
     sub bl, 'a'
     xor bh, bh
     mov cl, 5                     ; case_size = 1 << 5

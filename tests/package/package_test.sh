@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree and checks it without installing
+# it: the three programs and their manual pages are in it, the dependencies
+# were computed, and its quillex, extracted into a scratch folder, compiles
+# the guided tour and starts the quillrun beside it.
+#   package_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
+  fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/package/*.deb)
+
+contents=$(dpkg-deb -c "$deb")
+for path in usr/bin/quillex usr/bin/unquill usr/bin/quillrun \
+  usr/share/man/man1/quillex.1 usr/share/man/man1/unquill.1 usr/share/man/man1/quillrun.1 \
+  usr/share/doc/quillex/copyright usr/share/doc/quillex/LICENSE; do
+  grep -q "\./$path\$" <<<"$contents" || fail "$path is not in the package"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libpng libsdl2 libunicorn; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
+
+dpkg-deb -x "$deb" "$work/root"
+mkdir "$work/tour"
+cp "$source/examples/tour.txt" "$source/examples/quill.bmp" "$source/examples/map.bmp" "$work/tour/"
+(cd "$work/tour" && "$work/root/usr/bin/quillex" tour.txt /s </dev/null >"$work/quillex.log") ||
+  fail "the packaged quillex failed: $(cat "$work/quillex.log")"
+head -c 2 "$work/tour/tour.exe" | grep -q MZ || fail "tour.exe is no MZ program"
+# The packaged quillrun runs it: the text export, started with an argument.
+(cd "$work/tour" && "$work/root/usr/bin/quillrun" --headless tour.exe x >"$work/export.txt") ||
+  [ $? -eq 1 ] || fail "the packaged quillrun failed"
+[ -s "$work/export.txt" ] || fail "the text export is empty"
+echo "package test: $(basename "$deb") holds what it should"

@@ -1,0 +1,61 @@
+; colours.asm: the graphics controller set up for drawing cells in one
+; colour per write: 16 solid colour bytes off screen and the latches loaded
+; from them. The room left before the status text holds the status line's
+; label table.
+cpu 8086
+
+; set_colour: prepares the graphics controller for cells in draw_colour:
+; the latches hold the background in all eight pixels, the planes in which
+; foreground and background agree take set/reset 0, and each written byte is
+; XORed with the latches, so a set bit gives the foreground and a clear one
+; the background, all four planes in one write.
+;   in:  ES = video memory, data function XOR
+;   changes: AX, BX, CX, DX
+set_colour:
+    mov al, [cs:draw_colour]
+    mov bl, al
+    mov cl, 4
+    shr bl, cl                  ; background
+    xor al, bl
+    not al                      ; planes of equal foreground and background
+    mov ah, al
+    mov al, gc_enable_set_reset
+    mov dx, gc_index
+    out dx, ax
+    mov bh, 0
+    add bx, [cs:colour_bytes]
+    mov al, [es:bx]             ; the read loads the latches
+    ret
+
+; prepare_colours: writes the 16 solid colour bytes just past the visible
+; screen, where set_colour finds the latches' background.
+;   in:  ES = video memory
+;   changes: AX, DX, DI
+prepare_colours:
+    mov di, ega_screen_bytes
+    cmp byte [graphics_mode], vga_mode
+    jne .place_known
+    mov di, vga_screen_bytes
+.place_known:
+    mov [colour_bytes], di
+    mov dx, gc_index
+    mov ax, gc_write_mode_2
+    out dx, ax
+    mov al, 0
+.colour:
+    stosb                       ; write mode 2: all eight pixels in colour AL
+    inc ax
+    cmp al, 16
+    jb .colour
+    mov ax, gc_write_mode_0
+    out dx, ax
+    ret
+
+; The label colour bytes of key_mask bits 0 to 6, as status text offsets
+; (update_labels), in the room before the status text.
+key_labels:
+    db label_up - status_text, label_page_up - status_text
+    db label_home - status_text, label_down - status_text
+    db label_page_down - status_text, label_end - status_text
+    db label_help - status_text
+key_labels_end:
