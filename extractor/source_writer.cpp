@@ -50,9 +50,10 @@ unsigned status_first(const UncompileState& s, uint8_t code, unsigned above);
 
 // Status blocks may still be written: the document has a status line of its
 // own, which is written last and replaces every earlier block. Once written,
-// it can be written again at the end unless it opens links.
+// it can be written again at the end unless it opens links; not while it is
+// being written.
 bool blocks_allowed(const UncompileState& s) {
-    return s.extras.status_line != nullptr &&
+    return s.extras.status_line != nullptr && s.status_line == UncompileState::StatusLine::none &&
            (!s.status_written || status_first(s, token_link, 0) == 0);
 }
 
@@ -149,6 +150,25 @@ bool names_in_order(const UncompileState& s, unsigned named) {
     return true;
 }
 
+// Whether the status line's glyphs that the text has not listed come in the
+// order that lists them, so that it can be written here.
+bool glyphs_in_order(const UncompileState& s) {
+    const uint8_t* p = s.extras.status_line;
+    size_t entered = s.glyphs_entered;
+    for (size_t at = 0; at + 1 < s.extras.status_size;) {
+        uint8_t b = p[at];
+        if (b >= first_glyph_lead) {
+            auto index = static_cast<size_t>(glyph_index(b, p[at + 1]));
+            if (knows_glyph(s, index) && index >= entered) {
+                if (index > entered) return false;
+                ++entered;
+            }
+        }
+        at += b <= last_token_code ? token_item_size(b) : item_length(b);
+    }
+    return true;
+}
+
 // A hidden block that opens the links, or names the pictures, from the next
 // number to `last`, as many as fit.
 void hide_numbers(UncompileState& s, TextOut& out, bool links, unsigned last) {
@@ -201,7 +221,7 @@ bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted)
     }
     unsigned next = done + 1;
     unsigned first = status_first(s, links ? token_link : token_picture, done);
-    if (first == next && (links || names_in_order(s, done))) {
+    if (first == next && (links || (names_in_order(s, done) && glyphs_in_order(s)))) {
         if (numbers_before_status(s, out)) write_status_line(s, out, true);
         return false;
     }

@@ -351,6 +351,8 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
         {"link closed by a status block at column 0", "t\n`\\`!`s79xy"},
         {"link that only a replaced status block opened", "t\n`!`\\`!`!`\\021e4f"},
         {"pictures that only replaced status blocks named", "t\n`!`{pic}`{a}\n`!`<01"},
+        {"status line that shows again a picture of a replaced block, with a later glyph",
+         "t\n`!`{pic}\n`{a} \xb0\xa1`!`<01\xb1\xa1"},
         {"status line with a link behind one of a replaced block", "t\n`!`\\\n`!`\\6`{pic} "},
         {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
     };
