@@ -21,6 +21,8 @@ inline constexpr uint8_t tab_byte = 0x09;
 inline constexpr uint8_t last_ignored_control = 0x08;
 inline constexpr uint8_t backslash = 0x5C;
 inline constexpr uint8_t first_double_width = 0xA1;
+// The full-width space: a double-width character that gives two blanks.
+inline constexpr uint16_t full_width_space = 0xA1A1;
 
 // Command letters, in lower case (they are read in either case). A command
 // is the command character directly followed by its letter and arguments;

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "common/document.h"
+#include "common/source_language.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace quill {
-
-inline constexpr uint16_t full_width_space = 0xA1A1;
 
 struct GlyphList {
     std::vector<uint16_t> codes;   // entry i: code of glyph i (first byte * 256 + second)

@@ -119,7 +119,7 @@ inline void line_end_as_source(UncompileState& s, TextOut& out) {
     m.colour_pending = m.style_pending = true;
     m.keys_pending = false;
     m.link_open = false;
-    m.column_zero = true;
+    m.column = 0;
     m.line_start_colour = m.line_start_style = true;
 }
 

@@ -102,8 +102,10 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
     const bool box_conversion = commands && s.model.box_conversion;
     const size_t listed = s.info_present ? s.glyph_count : 0;
     size_t entered = s.glyphs_entered;
-    // With commands: where the last line end and its line-start tokens ended.
+    // With commands: where the last line end and its line-start tokens ended,
+    // and the column there.
     const uint8_t* line_start = items;
+    int line_start_column = s.model.column;
     auto finish = [&] {
         output.filled = static_cast<size_t>(o - output.bytes);
         s.glyphs_entered = entered;
@@ -111,7 +113,8 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
         if (commands && p != line_start) {
             CompilerModel& m = s.model;
             m.colour_pending = m.style_pending = m.keys_pending = false;
-            m.column_zero = false;
+            // A self-text byte or a glyph byte is one column.
+            m.column = line_start_column + static_cast<int>(p - line_start);
             m.line_start_colour = m.line_start_style = false;
         }
         return static_cast<size_t>(p - items);
@@ -129,12 +132,23 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
             // stand for themselves and runs of glyph references.
             uint8_t b = *p;
             if (t.action[b] == ItemAction::self_text) {
+                const uint8_t* run_start = p;
                 for (;;) {
                     std::memcpy(o, p, scan_width);
                     size_t taken = self_text_prefix(p);
                     p += taken;
                     o += taken;
                     if (taken < scan_width || p >= safe) break;
+                }
+                if (commands) {
+                    // Two blanks from the column before the wrap column on
+                    // are a full-width space: left to decode_item.
+                    const uint8_t* last = line_start + (wrap_column - 1 - line_start_column);
+                    if (last >= run_start && last < p && last[0] == ' ' && last[1] == ' ') {
+                        o -= p - last;
+                        p = last;
+                        return finish();
+                    }
                 }
                 if (p >= safe) break;
                 b = *p;
@@ -181,6 +195,7 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 }
                 o += out.size;
                 line_start = p;
+                line_start_column = 0;
                 continue;
             }
             switch (t.action[b]) {

@@ -19,11 +19,11 @@ constexpr unsigned pictures_per_block = 40;
 constexpr size_t anchors_per_call = 256;
 constexpr size_t tab_spaces = 8;
 
-void characters_placed(CompilerModel& m) {
+void characters_placed(CompilerModel& m, int columns) {
     m.colour_pending = false;
     m.style_pending = false;
     m.keys_pending = false;
-    m.column_zero = false;
+    m.column += columns;
     m.line_start_colour = m.line_start_style = false;
 }
 
@@ -46,10 +46,22 @@ bool glyphs_hidden(const UncompileState& s) {
                        v + status_label_text_offset);
 }
 
+unsigned status_first(const UncompileState& s, uint8_t code, unsigned above);
+
 // Status blocks may still be written: the document has a status line of its
-// own, which is written last and replaces every earlier block.
+// own, which is written last and replaces every earlier block. Once written,
+// it can be written again at the end unless it opens links; not while it is
+// being written.
 bool blocks_allowed(const UncompileState& s) {
-    return s.extras.status_line != nullptr && !s.status_written;
+    return s.extras.status_line != nullptr && s.status_line == UncompileState::StatusLine::none &&
+           (!s.status_written || status_first(s, token_link, 0) == 0);
+}
+
+// Opens a block that leaves no trace; a status line written before it is
+// written again at the end.
+void open_hidden_block(UncompileState& s, TextOut& out) {
+    out.command(letter_status_block);
+    s.status_written = false;
 }
 
 // An empty status block closed by a line feed: it clears what placing a
@@ -57,12 +69,12 @@ bool blocks_allowed(const UncompileState& s) {
 // document, except that at column 0 the line-start tokens are written again.
 bool clear_by_empty_block(UncompileState& s, TextOut& out) {
     if (!blocks_allowed(s)) return false;
-    out.command(letter_status_block);
+    open_hidden_block(s, out);
     out.line_end();
     CompilerModel& m = s.model;
     m.colour_pending = m.style_pending = m.keys_pending = false;
     m.link_open = false;
-    if (m.column_zero) {
+    if (m.column == 0) {
         m.colour_pending = m.style_pending = true;
         m.line_start_colour = m.line_start_style = true;
     }
@@ -80,7 +92,7 @@ bool list_glyphs_before(UncompileState& s, TextOut& out, size_t index) {
         // label cannot always be given back its template bytes.
         while (s.glyphs_entered < limit) {
             if (listed >= glyphs_per_call) return false;
-            out.command(letter_status_block);
+            open_hidden_block(s, out);
             for (size_t n = 0; n < glyphs_per_block && s.glyphs_entered < limit; ++n, ++listed) {
                 uint16_t code = listed_code(s, s.glyphs_entered++);
                 if (s.model.box_conversion && box_piece_of(code).count > 0) {
@@ -122,8 +134,83 @@ unsigned status_first(const UncompileState& s, uint8_t code, unsigned above) {
 
 void write_status_line(UncompileState& s, TextOut& out, bool close);
 
+// Whether the status line's pictures above `named` come in the order that
+// names them: each one above those before it is the next number.
+bool names_in_order(const UncompileState& s, unsigned named) {
+    const uint8_t* p = s.extras.status_line;
+    unsigned highest = named;
+    for (size_t at = 0; at + 1 < s.extras.status_size;) {
+        uint8_t b = p[at];
+        if (b == token_picture && p[at + 1] > highest) {
+            if (p[at + 1] != highest + 1) return false;
+            highest = p[at + 1];
+        }
+        at += b <= last_token_code ? token_item_size(b) : item_length(b);
+    }
+    return true;
+}
+
+// Whether the status line's glyphs that the text has not listed come in the
+// order that lists them, so that it can be written here.
+bool glyphs_in_order(const UncompileState& s) {
+    const uint8_t* p = s.extras.status_line;
+    size_t entered = s.glyphs_entered;
+    for (size_t at = 0; at + 1 < s.extras.status_size;) {
+        uint8_t b = p[at];
+        if (b >= first_glyph_lead) {
+            auto index = static_cast<size_t>(glyph_index(b, p[at + 1]));
+            if (knows_glyph(s, index) && index >= entered) {
+                if (index > entered) return false;
+                ++entered;
+            }
+        }
+        at += b <= last_token_code ? token_item_size(b) : item_length(b);
+    }
+    return true;
+}
+
+// A hidden block that opens the links, or names the pictures, from the next
+// number to `last`, as many as fit.
+void hide_numbers(UncompileState& s, TextOut& out, bool links, unsigned last) {
+    unsigned& done = links ? s.links_opened : s.highest_picture;
+    unsigned next = done + 1;
+    last = std::min(last, next + (links ? links_per_block : pictures_per_block) - 1);
+    open_hidden_block(s, out);
+    for (unsigned n = next; n <= last; ++n) {
+        if (links) {
+            out.decimal_command(letter_link, static_cast<uint8_t>(n));
+        } else {
+            picture_token(out, s, static_cast<uint8_t>(n));
+        }
+    }
+    out.command(letter_status_block);
+    done = last;
+}
+
+// Before the status line is written: the links and pictures below its own
+// that only replaced blocks gave, and the pictures it shows out of naming
+// order, in hidden blocks. False when it wrote one and must be called again.
+bool numbers_before_status(UncompileState& s, TextOut& out) {
+    unsigned link = status_first(s, token_link, s.links_opened);
+    if (link > s.links_opened + 1) {
+        hide_numbers(s, out, true, link - 1);
+        return false;
+    }
+    unsigned picture = status_first(s, token_picture, s.highest_picture);
+    if (picture == 0) return true;
+    if (picture > s.highest_picture + 1) {
+        hide_numbers(s, out, false, picture - 1);
+        return false;
+    }
+    if (!names_in_order(s, s.highest_picture)) {
+        hide_numbers(s, out, false, s.highest_picture + 1);
+        return false;
+    }
+    return true;
+}
+
 // Before link or picture `wanted`: the numbers that only status blocks took,
-// in hidden status blocks, or the status line itself where its numbers come.
+// in hidden blocks, or the status line itself where its numbers come.
 // False when another call must go on.
 bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted) {
     unsigned& done = links ? s.links_opened : s.highest_picture;
@@ -134,23 +221,13 @@ bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted)
     }
     unsigned next = done + 1;
     unsigned first = status_first(s, links ? token_link : token_picture, done);
-    if (first == next) {
-        write_status_line(s, out, true);
+    if (first == next && (links || (names_in_order(s, done) && glyphs_in_order(s)))) {
+        if (numbers_before_status(s, out)) write_status_line(s, out, true);
         return false;
     }
     unsigned last = wanted - 1;
     if (first > next && first <= last) last = first - 1;
-    last = std::min(last, next + (links ? links_per_block : pictures_per_block) - 1);
-    out.command(letter_status_block);
-    for (unsigned n = next; n <= last; ++n) {
-        if (links) {
-            out.decimal_command(letter_link, static_cast<uint8_t>(n));
-        } else {
-            picture_token(out, s, static_cast<uint8_t>(n));
-        }
-    }
-    out.command(letter_status_block);
-    done = last;
+    hide_numbers(s, out, links, last);
     return false;
 }
 
@@ -174,7 +251,7 @@ bool glyph_item(UncompileState& s, TextOut& out, size_t index) {
     out.put(text[0]);
     out.put(text[1]);
     if (knows_glyph(s, index) && index >= s.glyphs_entered) s.glyphs_entered = index + 1;
-    characters_placed(m);
+    characters_placed(m, 2);
     return true;
 }
 
@@ -189,7 +266,12 @@ void box_code(UncompileState& s, TextOut& out, uint16_t code) {
 size_t font_character(UncompileState& s, TextOut& out, const uint8_t* item, size_t available) {
     uint8_t b = item[0];
     size_t consumed = 1;
-    if (b >= first_plain_char && b <= last_plain_char) {
+    if (b == ' ' && s.model.column == wrap_column - 1 && available >= 2 && item[1] == ' ') {
+        // Two blanks that end a line of 80 columns: only a full-width space
+        // places its second blank at the wrap column.
+        out.put_code(full_width_space);
+        consumed = 2;
+    } else if (b >= first_plain_char && b <= last_plain_char) {
         // A backslash would close the link the compiler still has open.
         if (b == backslash && s.model.link_open) clear_by_empty_block(s, out);
         if (b == command_character)
@@ -204,7 +286,7 @@ size_t font_character(UncompileState& s, TextOut& out, const uint8_t* item, size
     } else {
         out.hex_command(letter_font_character, b);
     }
-    characters_placed(s.model);
+    characters_placed(s.model, static_cast<int>(consumed));
     return consumed;
 }
 
@@ -237,7 +319,7 @@ void style_item(UncompileState& s, TextOut& out, uint8_t style) {
         return;
     }
     m.line_start_colour = m.line_start_style = false;
-    if (m.style_pending && !m.column_zero) clear_by_empty_block(s, out);
+    if (m.style_pending && m.column != 0) clear_by_empty_block(s, out);
     if (style == s.current_style) {
         // Twice the same change: a token that restates the style.
         out.command(letter_underline_sign);
@@ -251,7 +333,7 @@ void style_item(UncompileState& s, TextOut& out, uint8_t style) {
 void key_mask_item(UncompileState& s, TextOut& out, uint8_t mask) {
     CompilerModel& m = s.model;
     m.line_start_colour = m.line_start_style = false;
-    if (m.keys_pending && !m.column_zero) clear_by_empty_block(s, out);
+    if (m.keys_pending && m.column != 0) clear_by_empty_block(s, out);
     uint8_t changed = static_cast<uint8_t>(mask ^ s.enabled_keys);
     if ((changed & ~key_help) == 0) {
         const KeyName& help = key_names[std::size(key_names) - 1];
@@ -327,6 +409,37 @@ bool text_begins_with_hex(const UncompileState& s, const uint8_t* p, size_t n) {
     return out.size >= 2 && is_hex_digit(scratch[0]) && is_hex_digit(scratch[1]);
 }
 
+// The bytes of text, up to `enough`, that the items at `p` and all that
+// follows them write up to the end of the text, its closing byte included.
+size_t text_after(const UncompileState& s, const uint8_t* p, size_t n, size_t enough) {
+    using StatusLine = UncompileState::StatusLine;
+    UncompileState trial = s;
+    trial.trial = true;
+    uint8_t scratch[longest_item_text];
+    size_t total = 0;
+    size_t at = 0;
+    // The items up to the document's end token or the status line's end.
+    while (total < enough) {
+        if (at + 1 < n && (is_end_token(p[at], p[at + 1]) ||
+                           (s.status_line != StatusLine::none && p[at] == token_line_end)))
+            break;
+        TextOut out{scratch};
+        size_t consumed = decode_source_item(trial, p + at, n - at, out);
+        total += out.size;
+        // Cut off by the look-ahead: thousands of bytes of items follow.
+        if (consumed == 0 && out.size == 0) return enough;
+        at += consumed;
+    }
+    // A status line in the middle is followed by more of the document.
+    if (s.status_line == StatusLine::inside) return enough;
+    for (bool more = s.status_line == StatusLine::none; more && total < enough;) {
+        TextOut out{scratch};
+        more = finish_source(trial, out);
+        total += out.size;
+    }
+    return std::min(enough, total + 1);
+}
+
 // A link item, with the link's own colour when it has one. False when links
 // that only status blocks opened must come first.
 bool link_item(UncompileState& s, TextOut& out, const uint8_t* link, size_t available,
@@ -339,16 +452,27 @@ bool link_item(UncompileState& s, TextOut& out, const uint8_t* link, size_t avai
     out.decimal_command(letter_link, number);
     bool hex_follows =
         !s.trial && text_begins_with_hex(s, link + link_item_size, available - link_item_size);
-    if (own_given || hex_follows) {
-        out.hex(highlight);
-        out.hex(own_given ? own : s.current_colour);
-    } else if (highlight != default_highlight(s.current_colour)) {
-        out.hex(highlight);
-    }
+    bool highlight_given = highlight != default_highlight(s.current_colour);
+    uint8_t colour = s.current_colour;
     s.links_opened = std::max<unsigned>(s.links_opened, number);
     m.link_open = true;
     // The compiler appends the next colour change behind the highlight token.
     m.colour_pending = false;
+    bool all = own_given || hex_follows;
+    if (!all && !s.trial) {
+        // The compiler takes a link command only with all its argument bytes
+        // in the text behind the letter: near the text's end, all are written.
+        size_t written = argument_digits * (highlight_given ? 2 : 1);
+        all = written + text_after(s, link + link_item_size, available - link_item_size,
+                                   link_argument_bytes - written) <
+              link_argument_bytes;
+    }
+    if (all) {
+        out.hex(highlight);
+        out.hex(own_given ? own : colour);
+    } else if (highlight_given) {
+        out.hex(highlight);
+    }
     return true;
 }
 
@@ -367,15 +491,22 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
         return token_size;
     }
     // A tab at a line start writes the line-start tokens again, then its spaces.
-    bool tab = m.column_zero && !m.line_start_style && available >= 2 * token_size + tab_spaces &&
+    bool tab = m.column == 0 && !m.line_start_style && available >= 2 * token_size + tab_spaces &&
                colour == s.current_colour && item[2] == token_style_or_key &&
                item[3] == s.current_style &&
                std::all_of(item + 2 * token_size, item + 2 * token_size + tab_spaces,
                            [](uint8_t b) { return b == ' '; });
     if (tab && (m.link_open || m.colour_pending)) {
         out.put(tab_byte);
-        characters_placed(m);
+        characters_placed(m, static_cast<int>(tab_spaces));
         return 2 * token_size + tab_spaces;
+    }
+    if (m.link_open && colour == s.current_colour && m.column == 0 && available >= 2 * token_size &&
+        item[2] == token_style_or_key && item[3] == s.current_style &&
+        clear_by_empty_block(s, out)) {
+        // The line-start tokens again at column 0 in a link: an empty status
+        // block closed the link without a token.
+        return colour_item(s, out, item, available);
     }
     if (m.link_open) {
         // The token that ends the link.
@@ -401,7 +532,7 @@ size_t colour_item(UncompileState& s, TextOut& out, const uint8_t* item, size_t 
                        ? token_size + link_item_size
                        : 0;
     }
-    if (m.colour_pending && m.column_zero && !m.line_start_style) {
+    if (m.colour_pending && m.column == 0 && !m.line_start_style) {
         // The line-start tokens once more, not of a tab: an empty status block.
         if (clear_by_empty_block(s, out)) return colour_item(s, out, item, available);
     } else if (m.colour_pending) {
@@ -421,6 +552,7 @@ void write_status_line(UncompileState& s, TextOut& out, bool close) {
     s.model.box_conversion = saved.box_conversion;
     s.current_colour = initial_colour;
     s.current_style = style_plain;
+    s.status_line = close ? UncompileState::StatusLine::inside : UncompileState::StatusLine::last;
     out.command(letter_status_block);
     const uint8_t* p = s.extras.status_line;
     size_t n = s.extras.status_size;
@@ -432,6 +564,7 @@ void write_status_line(UncompileState& s, TextOut& out, bool close) {
     if (close) out.command(letter_status_block);
     saved.box_conversion = s.model.box_conversion;
     s.model = saved;
+    s.status_line = UncompileState::StatusLine::none;
     s.current_colour = colour;
     s.current_style = style;
 }
@@ -549,7 +682,7 @@ size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t availab
         return link_item(s, out, item, available, false, 0) ? link_item_size : 0;
     case token_skip:
         s.model.line_start_colour = s.model.line_start_style = false;
-        s.model.column_zero = false;
+        s.model.column += v;
         out.decimal_command(letter_skip, v);
         return token_size;
     default:
@@ -562,6 +695,8 @@ bool finish_source(UncompileState& s, TextOut& out) {
         !list_glyphs_before(s, out, s.glyph_count))
         return true;
     if (!number_before(s, out, false, s.extras.picture_count + 1)) return true;
+    if (s.extras.status_line != nullptr && !s.status_written && !numbers_before_status(s, out))
+        return true;
     if (s.extras.viewer != nullptr && !s.settings_written) {
         write_settings(s, out);
         s.settings_written = true;

@@ -39,7 +39,7 @@ struct CompilerModel {
     bool style_pending = true;
     bool keys_pending = false;
     bool link_open = false;
-    bool column_zero = true; // no column used on the line yet
+    int column = 0; // columns used on the line so far
     // The line-start colour and style tokens still to come on this line.
     bool line_start_colour = true;
     bool line_start_style = true;
@@ -75,7 +75,10 @@ struct UncompileState {
     bool settings_written = false;
     size_t label_bytes_used = 0; // label bytes that lists of glyphs overwrote
     bool trial = false;          // decoding ahead: no look-ahead of its own
-    Spinner* spinner = nullptr;  // uncompile turns it once per line end when set
+    // The status line is being written: in the middle of the text, or as its
+    // last piece, behind which comes only the text's end.
+    enum class StatusLine { none, inside, last } status_line = StatusLine::none;
+    Spinner* spinner = nullptr; // uncompile turns it once per line end when set
 };
 
 // Decodes the item at `item`, of which `available` bytes are at hand, and

@@ -2,6 +2,7 @@
 // the same document and the same pictures; in UTF-8 (/u) as in GB2312.
 #include "common/bmp_format.h"
 #include "common/text_encoding.h"
+#include "program_fixture.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/random_source.h"
 #include "unquill_runner.h"
@@ -342,6 +343,18 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
                      "ab]`|_0102030405ff title\nb"},
         {"label overwritten", "`[\xb5\xa1\xb5\xa2]`[x]t\n\xb6\xa1"},
         {"picture that fails", "t\n`{missing}`{pic}"},
+        {"full-width space that ends a line of 80 columns",
+         "t\n" + std::string(78, 'x') + "\xa1\xa1y\n`s70abcdefgh\xa1\xa1"},
+        // Bytes behind the text's end still let the compiler take a link command.
+        {"link at the end of the text", std::string("t\n`\\ab\x1axyz")},
+        {"link at the end of the status line", std::string("t\n`!`\\b\x1axyzw")},
+        {"link closed by a status block at column 0", "t\n`\\`!`s79xy"},
+        {"link that only a replaced status block opened", "t\n`!`\\`!`!`\\021e4f"},
+        {"pictures that only replaced status blocks named", "t\n`!`{pic}`{a}\n`!`<01"},
+        {"status line that shows again a picture of a replaced block, with a later glyph",
+         "t\n`!`{pic}\n`{a} \xb0\xa1`!`<01\xb1\xa1"},
+        {"status line with a link behind one of a replaced block", "t\n`!`\\\n`!`\\6`{pic} "},
+        {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
     };
     std::mt19937 pixels(3);
     const std::vector<std::pair<std::string, std::string>> pictures = {
@@ -352,6 +365,44 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
         EXPECT_TRUE(r.first == r.second)
             << name << ", " << first_difference(r.first, r.second) << "\n"
             << r.text;
+    }
+}
+
+// A program of format 2 to 5, made of a format 6 program's document, glyphs
+// and pictures, compiles back into a format 6 program with the same
+// document. Formats 2 and 3 keep no picture table, so their pictures come
+// back as the built-in picture; no older format keeps the status line or
+// the viewer settings.
+TEST(RoundTrip, OlderFormatsGiveTheSameDocument) {
+    std::mt19937 pixels(5);
+    const std::string source = "title\n`c1e\xb0\xa1 `\\link\\ `{pic} `<01 `kq `e"
+                               "f1\n`tq`#01`r\xa9\xb0\xa9\xa4`r end";
+    RoundTrip six = round_trip(source, {}, {{"pic.bmp", random_bmp(pixels, 9, 4)}});
+    ASSERT_EQ(six.first, six.second);
+    const std::string& program = six.first;
+    CompiledParts parts = parts_of(program);
+    size_t h = word(program, 8) * 16;
+    test::FixtureProgram older;
+    older.document.assign(parts.document.begin(), parts.document.end());
+    for (size_t at = h + far_position(program, h + 0x10); at + 1 < program.size(); at += 2)
+        older.glyph_codes.push_back(static_cast<uint16_t>(word(program, at)));
+    for (const std::string& picture : parts.pictures)
+        older.pictures.emplace_back(picture.begin(), picture.end());
+    for (int version = 2; version <= 5; ++version) {
+        older.version = version;
+        test::Bytes file = test::build_program(older);
+        TempDirectory dir;
+        dir.write("old.exe", std::string(file.begin(), file.end()));
+        test::run_program(UNQUILL_PATH, dir.path, {"old", "/e"}, "");
+        test::run_program(QUILLEX_PATH, dir.path, {"old.qsr", "new.exe", "/e"}, "");
+        CompiledParts again = parts_of(dir.read("new.exe"));
+        EXPECT_TRUE(again.document == parts.document)
+            << "version " << version << ", " << first_difference(parts.document, again.document)
+            << "\n"
+            << dir.read("old.qsr");
+        if (version >= 4) {
+            EXPECT_EQ(again.pictures, parts.pictures) << "version " << version;
+        }
     }
 }
 

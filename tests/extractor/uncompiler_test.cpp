@@ -107,10 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"picture 159", {0x03, 159}, "`{qzf9}"},
         ItemCase{"picture 160 keeps a name of its own", {0x03, 160}, "`{qzg0}"},
         ItemCase{"picture 255", {0x03, 255}, "`{qzp5}"},
-        ItemCase{"link with the default highlight", {0x06, 0x01, 0x01, 0x70}, "`\\01"},
-        ItemCase{"link with its own highlight", {0x06, 0x01, 0x01, 0x1E}, "`\\011e"},
-        ItemCase{"link 12", {0x06, 0x0C, 0x01, 0x70}, "`\\12"},
-        ItemCase{"highlight token of any code", {0x06, 0x02, 0x05, 0x70}, "`\\02"},
+        // Link text behind the link: a link command needs six bytes behind its
+        // letter, so one at the end of the text is written with all its arguments.
+        ItemCase{"link with the default highlight",
+                 {0x06, 0x01, 0x01, 0x70, 0x78, 0x79, 0x7A, 0x77},
+                 "`\\01xyzw"},
+        ItemCase{"link at the end of the text", {0x06, 0x01, 0x01, 0x70}, "`\\017007"},
+        ItemCase{"link with its own highlight", {0x06, 0x01, 0x01, 0x1E, 0x78, 0x79}, "`\\011exy"},
+        ItemCase{"link 12", {0x06, 0x0C, 0x01, 0x70, 0x78, 0x79, 0x7A, 0x77}, "`\\12xyzw"},
+        ItemCase{"highlight token of any code",
+                 {0x06, 0x02, 0x05, 0x70, 0x78, 0x79, 0x7A, 0x77},
+                 "`\\02xyzw"},
         ItemCase{"link in a changed colour",
                  {0x01, 0x1E, 0x06, 0x01, 0x01, 0xE1, 0x41, 0x01, 0x07},
                  "`c1e`\\01A`c07"},
@@ -172,7 +179,7 @@ TEST(ColourMask, OlderProgramsStoreColoursMasked) {
         {{0x01, 0x07}, "`c17"},
         {{0x01, 0x0E}, "`c1e"},
         // The highlight colour is stored as it is.
-        {{0x01, 0x17, 0x06, 0x01, 0x01, 0x70}, "`\\01"},
+        {{0x01, 0x17, 0x06, 0x01, 0x01, 0x70, 0x78, 0x79, 0x7A, 0x77}, "`\\01xyzw"},
     };
     for (const Case& c : cases) {
         Decoder d(Mode::commands);
