@@ -80,7 +80,8 @@ bool scan_document_pictures(UncompileState& state, ProgramInput& input, InputWin
             uint8_t b = window.bytes[at];
             if (operand_next) {
                 operand_next = false;
-                if (code == token_picture) extras.document_pictures[b / 8] |= 1u << (b % 8);
+                if (code == token_picture)
+                    extras.document_pictures[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
                 ended = is_end_token(code, b);
             } else if (skip == 0) {
                 code = b;
