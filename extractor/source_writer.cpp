@@ -243,17 +243,25 @@ unsigned status_highest_picture(const UncompileState& s) {
 
 // Before a status line that opens links is written in place, where no block
 // may follow it: the pictures that only replaced blocks named, up to the next
-// one the rest of the document shows (`rest`, or none when it is null), with
-// the status line's own when such pictures come behind them. False when it
-// wrote a block.
+// one the rest of the document shows (`rest`, or none when it is null), or
+// all up to the last one only they named; with the status line's own when
+// such pictures come behind them. False when it wrote a block.
 bool pictures_before_final_status(UncompileState& s, TextOut& out, const uint8_t* rest,
                                   size_t rest_size) {
     if (status_first(s, token_link, 0) == 0) return true;
     unsigned shown = std::max(s.highest_picture, status_highest_picture(s));
     unsigned next = rest == nullptr ? s.extras.picture_count + 1
                                     : next_document_picture(s, rest, rest_size, shown);
-    if (next <= shown + 1) return true;
-    hide_numbers(s, out, false, next - 1);
+    unsigned last = next > 0 ? next - 1 : 0;
+    // A picture that nothing behind shows, above one that the document shows:
+    // all up to it are named here, the document's shown again.
+    if (s.extras.pictures_known)
+        for (unsigned number = shown + 1; number <= s.extras.picture_count && number < 256;
+             ++number)
+            if (!(s.extras.document_pictures[number / 8] & 1u << (number % 8)))
+                last = std::max(last, number);
+    if (last <= shown) return true;
+    hide_numbers(s, out, false, last);
     return false;
 }
 

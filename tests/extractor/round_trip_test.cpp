@@ -367,6 +367,9 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
         {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
         {"picture of a replaced block before a status line with a link written in place",
          "t\n`!`{pic}\n`!`\\s\\\na`\\b\\`{a}"},
+        {"picture of a replaced block behind one the document shows again after a status line "
+         "with a link",
+         "t\n`!`{pic}`{a}\n`!`\\\n`\\k`<01 end"},
         // Glyph 93 (after the 49 of the viewer and 44 of the text) ends in
         // 0x5D, which a later, shorter label keeps as its last byte.
         {"closing bracket left in the label by a glyph",
