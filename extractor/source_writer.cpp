@@ -110,6 +110,8 @@ bool list_glyphs_before(UncompileState& s, TextOut& out, size_t index) {
         out.command(letter_status_label);
         size_t columns = 0;
         while (columns < status_label_text_length && s.glyphs_entered < limit) {
+            s.label_listed[columns] = glyph_ref_first(static_cast<int>(s.glyphs_entered));
+            s.label_listed[columns + 1] = glyph_ref_second(static_cast<int>(s.glyphs_entered));
             out.put_code(listed_code(s, s.glyphs_entered++));
             columns += 2;
             ++listed;
@@ -209,10 +211,66 @@ bool numbers_before_status(UncompileState& s, TextOut& out) {
     return true;
 }
 
+// The lowest picture above `named` that the document items at `p` show, the
+// picture count's next number when they show none up to the end token, or 0
+// when the end token lies beyond the look-ahead and the document was not
+// read ahead.
+unsigned next_document_picture(const UncompileState& s, const uint8_t* p, size_t n,
+                               unsigned named) {
+    if (s.extras.pictures_known) {
+        for (unsigned number = named + 1; number < 256; ++number)
+            if (s.extras.document_pictures[number / 8] & 1u << (number % 8)) return number;
+        return s.extras.picture_count + 1;
+    }
+    unsigned lowest = 0;
+    for (size_t at = 0; at + 1 < n;) {
+        uint8_t b = p[at];
+        if (is_end_token(b, p[at + 1])) return lowest != 0 ? lowest : s.extras.picture_count + 1;
+        if (b == token_picture && p[at + 1] > named && (lowest == 0 || p[at + 1] < lowest))
+            lowest = p[at + 1];
+        at += b <= last_token_code ? token_item_size(b) : item_length(b);
+    }
+    return 0;
+}
+
+// The highest picture the status line shows, or 0.
+unsigned status_highest_picture(const UncompileState& s) {
+    unsigned highest = 0;
+    for (unsigned above = 0; unsigned n = status_first(s, token_picture, above);)
+        highest = above = n;
+    return highest;
+}
+
+// Before a status line that opens links is written in place, where no block
+// may follow it: the pictures that only replaced blocks named, up to the next
+// one the rest of the document shows (`rest`, or none when it is null), or
+// all up to the last one only they named; with the status line's own when
+// such pictures come behind them. False when it wrote a block.
+bool pictures_before_final_status(UncompileState& s, TextOut& out, const uint8_t* rest,
+                                  size_t rest_size) {
+    if (status_first(s, token_link, 0) == 0) return true;
+    unsigned shown = std::max(s.highest_picture, status_highest_picture(s));
+    unsigned next = rest == nullptr ? s.extras.picture_count + 1
+                                    : next_document_picture(s, rest, rest_size, shown);
+    unsigned last = next > 0 ? next - 1 : 0;
+    // A picture that nothing behind shows, above one that the document shows:
+    // all up to it are named here, the document's shown again.
+    if (s.extras.pictures_known)
+        for (unsigned number = shown + 1; number <= s.extras.picture_count && number < 256;
+             ++number)
+            if (!(s.extras.document_pictures[number / 8] & 1u << (number % 8)))
+                last = std::max(last, number);
+    if (last <= shown) return true;
+    hide_numbers(s, out, false, last);
+    return false;
+}
+
 // Before link or picture `wanted`: the numbers that only status blocks took,
-// in hidden blocks, or the status line itself where its numbers come.
+// in hidden blocks, or the status line itself where its numbers come. `rest`
+// holds the document items from the one that wants the number.
 // False when another call must go on.
-bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted) {
+bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted,
+                   const uint8_t* rest, size_t rest_size) {
     unsigned& done = links ? s.links_opened : s.highest_picture;
     if (done + 1 >= wanted || !blocks_allowed(s)) return true;
     if (s.trial) {
@@ -221,8 +279,13 @@ bool number_before(UncompileState& s, TextOut& out, bool links, unsigned wanted)
     }
     unsigned next = done + 1;
     unsigned first = status_first(s, links ? token_link : token_picture, done);
-    if (first == next && (links || (names_in_order(s, done) && glyphs_in_order(s)))) {
-        if (numbers_before_status(s, out)) write_status_line(s, out, true);
+    // For a picture, the status line's links must be the next ones too: the
+    // links between could still come in the document.
+    unsigned link = status_first(s, token_link, s.links_opened);
+    bool links_next = link == 0 || link == s.links_opened + 1;
+    if (first == next && (links || (names_in_order(s, done) && glyphs_in_order(s) && links_next))) {
+        if (numbers_before_status(s, out) && pictures_before_final_status(s, out, rest, rest_size))
+            write_status_line(s, out, true);
         return false;
     }
     unsigned last = wanted - 1;
@@ -445,7 +508,7 @@ size_t text_after(const UncompileState& s, const uint8_t* p, size_t n, size_t en
 bool link_item(UncompileState& s, TextOut& out, const uint8_t* link, size_t available,
                bool own_given, uint8_t own) {
     uint8_t number = link[1];
-    if (!number_before(s, out, true, number)) return false;
+    if (!number_before(s, out, true, number, link, available)) return false;
     uint8_t highlight = link[3];
     CompilerModel& m = s.model;
     m.line_start_colour = m.line_start_style = false;
@@ -569,8 +632,40 @@ void write_status_line(UncompileState& s, TextOut& out, bool close) {
     s.current_style = style;
 }
 
+// The label bytes from `from` up to `used` as the label command's text, up to
+// the first byte that the text cannot carry there. Returns where it stopped.
+size_t label_text(const UncompileState& s, const uint8_t* text, size_t from, size_t used,
+                  TextOut& label) {
+    size_t at = from;
+    while (at < used) {
+        uint8_t b = text[at];
+        if (b >= first_double_width) {
+            size_t index = static_cast<size_t>(
+                glyph_index(b, at + 1 < status_label_text_length ? text[at + 1] : 0));
+            if (at + 2 > status_label_text_length || !knows_glyph(s, index)) break;
+            label.put_code(listed_code(s, index));
+            at += 2;
+        } else {
+            if (b == carriage_return || b == line_feed || b == status_label_close) break;
+            label.put(b);
+            ++at;
+        }
+    }
+    return at;
+}
+
+// A listed glyph whose reference ends in `second`, or glyph_count when none.
+size_t glyph_ending_in(const UncompileState& s, uint8_t second) {
+    for (size_t index = second; index < s.glyph_count; index += 256)
+        if (knows_glyph(s, index)) return index;
+    return s.glyph_count;
+}
+
 // The status label: colour, style and as many text bytes as differ from the
-// template or were overwritten by lists of glyphs.
+// template or were overwritten by lists of glyphs. A byte the text cannot
+// carry in its place (a line end, a closing bracket, half a glyph reference)
+// is the second byte of a glyph placed by an earlier, longer label command,
+// of which the later ones keep only that byte and those behind it.
 void write_status_label(const UncompileState& s, TextOut& out) {
     const uint8_t* v = s.extras.viewer;
     const uint8_t* text = v + status_label_text_offset;
@@ -583,20 +678,39 @@ void write_status_label(const UncompileState& s, TextOut& out) {
         return;
     uint8_t written[2 * status_label_text_length + 2];
     TextOut label{written};
-    size_t columns = 0;
-    while (columns < used) {
-        uint8_t b = text[columns];
-        if (b >= first_double_width) {
-            size_t index = static_cast<size_t>(
-                glyph_index(b, columns + 1 < status_label_text_length ? text[columns + 1] : 0));
-            if (columns + 2 > status_label_text_length || !knows_glyph(s, index)) break;
-            label.put_code(listed_code(s, index));
-            columns += 2;
-        } else {
-            if (b == carriage_return || b == line_feed || b == status_label_close) break;
-            label.put(b);
-            ++columns;
-        }
+    size_t columns = label_text(s, text, 0, used, label);
+    // The earlier commands, each from a byte the one after it cannot carry.
+    size_t starts[status_label_text_length];
+    size_t glyphs[status_label_text_length];
+    size_t earlier = 0;
+    // Without them the bytes are the template's, or what lists of glyphs wrote.
+    bool kept = true;
+    for (size_t i = columns; i < used; ++i) {
+        uint8_t before = i < s.label_bytes_used ? s.label_listed[i] : template_status_label_text[i];
+        kept = kept && text[i] == before;
+    }
+    for (size_t at = columns; !kept && at < used && at > 0;) {
+        size_t index = glyph_ending_in(s, text[at]);
+        if (index >= s.glyph_count) break;
+        uint8_t scratch[2 * status_label_text_length + 2];
+        TextOut rest{scratch};
+        size_t next = label_text(s, text, at + 1, used, rest);
+        starts[earlier] = at;
+        glyphs[earlier++] = index;
+        at = next;
+    }
+    for (size_t e = earlier; e-- > 0;) {
+        size_t at = starts[e];
+        out.command(letter_status_label);
+        for (size_t i = 0; i + 1 < at; ++i)
+            out.put(' ');
+        out.put_code(listed_code(s, glyphs[e]));
+        uint8_t scratch[2 * status_label_text_length + 2];
+        TextOut rest{scratch};
+        size_t end = label_text(s, text, at + 1, used, rest);
+        for (size_t i = 0; i < rest.size; ++i)
+            out.put(scratch[i]);
+        if (end < status_label_text_length) out.put(status_label_close);
     }
     bool styled = style != style_plain && style_of_character('_') <= style &&
                   style <= style_of_character('=');
@@ -674,7 +788,7 @@ size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t availab
         key_mask_item(s, out, v);
         return token_size;
     case token_picture:
-        if (!number_before(s, out, false, v)) return 0;
+        if (!number_before(s, out, false, v, item, available)) return 0;
         s.model.line_start_colour = s.model.line_start_style = false;
         picture_token(out, s, v);
         return token_size;
@@ -694,7 +808,7 @@ bool finish_source(UncompileState& s, TextOut& out) {
     if (s.info_present && glyphs_hidden(s) && s.glyphs_entered < s.glyph_count &&
         !list_glyphs_before(s, out, s.glyph_count))
         return true;
-    if (!number_before(s, out, false, s.extras.picture_count + 1)) return true;
+    if (!number_before(s, out, false, s.extras.picture_count + 1, nullptr, 0)) return true;
     if (s.extras.status_line != nullptr && !s.status_written && !numbers_before_status(s, out))
         return true;
     if (s.extras.viewer != nullptr && !s.settings_written) {

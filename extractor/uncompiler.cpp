@@ -65,6 +65,38 @@ size_t decode_item(UncompileState& s, const uint8_t* item, size_t available, uin
     return consumed;
 }
 
+bool scan_document_pictures(UncompileState& state, ProgramInput& input, InputWindow& window,
+                            uint64_t start) {
+    SourceExtras& extras = state.extras;
+    size_t skip = 0; // bytes of the item under way still to pass
+    uint8_t code = 0;
+    bool operand_next = false;
+    for (;;) {
+        int64_t got = read_program(input, window.bytes, window_capacity);
+        if (got < 0) return false;
+        if (got == 0) break;
+        bool ended = false;
+        for (size_t at = 0; at < static_cast<size_t>(got) && !ended; ++at) {
+            uint8_t b = window.bytes[at];
+            if (operand_next) {
+                operand_next = false;
+                if (code == token_picture)
+                    extras.document_pictures[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
+                ended = is_end_token(code, b);
+            } else if (skip == 0) {
+                code = b;
+                operand_next = b <= last_token_code;
+                skip = (b <= last_token_code ? token_item_size(b) : item_length(b)) - 1;
+                continue;
+            }
+            if (skip > 0) --skip;
+        }
+        if (ended) break;
+    }
+    extras.pictures_known = true;
+    return seek_program(input, start);
+}
+
 UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWindow& window,
                            OutputBlock& output, OutputSink& sink) {
     ItemTexts texts;

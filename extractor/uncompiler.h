@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/document.h"
+#include "common/program_layout.h"
 #include "common/work_block.h"
 #include "extractor/output_block.h"
 #include "extractor/program_input.h"
@@ -52,6 +53,9 @@ struct SourceExtras {
     const uint8_t* status_line = nullptr; // the document status line with its line end
     size_t status_size = 0;
     unsigned picture_count = 0; // pictures the program names
+    // Set when read ahead: one bit for each picture the document shows.
+    bool pictures_known = false;
+    uint8_t document_pictures[32] = {};
 };
 
 struct UncompileState {
@@ -74,7 +78,8 @@ struct UncompileState {
     bool status_written = false;
     bool settings_written = false;
     size_t label_bytes_used = 0; // label bytes that lists of glyphs overwrote
-    bool trial = false;          // decoding ahead: no look-ahead of its own
+    uint8_t label_listed[status_label_text_length] = {}; // what they wrote there
+    bool trial = false;                                  // decoding ahead: no look-ahead of its own
     // The status line is being written: in the middle of the text, or as its
     // last piece, behind which comes only the text's end.
     enum class StatusLine { none, inside, last } status_line = StatusLine::none;
@@ -87,6 +92,12 @@ struct UncompileState {
 // of the data.
 size_t decode_item(UncompileState& state, const uint8_t* item, size_t available, uint8_t* out,
                    size_t& out_size);
+
+// With /e: reads the document from `start` to its end token and notes in the
+// extras the pictures it shows, then seeks back to `start`. False on a read
+// or seek that fails.
+bool scan_document_pictures(UncompileState& state, ProgramInput& input, InputWindow& window,
+                            uint64_t start);
 
 enum class UncompileFailure { none, read_error, write_error };
 

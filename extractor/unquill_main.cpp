@@ -75,7 +75,14 @@ void write_text(ExtractorRun& run) {
         }
         sink.utf8 = &run.utf8_output;
     }
-    UncompileFailure failure = uncompile(state, run.input, window, block, sink);
+    UncompileFailure failure = UncompileFailure::none;
+    // A status line with links is written where its numbers come, and the
+    // pictures only replaced blocks named must come before it.
+    if (state.extras.status_line != nullptr &&
+        !scan_document_pictures(state, run.input, window, run.info.document_offset))
+        failure = UncompileFailure::read_error;
+    if (failure == UncompileFailure::none)
+        failure = uncompile(state, run.input, window, block, sink);
     if (failure == UncompileFailure::none && !finish_sink(sink))
         failure = UncompileFailure::write_error;
     switch (failure) {

@@ -325,6 +325,16 @@ TEST(RoundTrip, RandomSourcesGiveTheSameProgram) {
     }
 }
 
+// `count` different GB2312 characters.
+std::string glyph_run(int count) {
+    std::string run;
+    for (int i = 0; i < count; ++i) {
+        run += static_cast<char>(0xb0 + i / 94);
+        run += static_cast<char>(0xa1 + i % 94);
+    }
+    return run;
+}
+
 // Each construct that the plain defaults of the extractor's text lose.
 TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
     const std::pair<const char*, std::string> cases[] = {
@@ -355,6 +365,15 @@ TEST(RoundTrip, ConstructsTheDefaultsLoseComeBackExact) {
          "t\n`!`{pic}\n`{a} \xb0\xa1`!`<01\xb1\xa1"},
         {"status line with a link behind one of a replaced block", "t\n`!`\\\n`!`\\6`{pic} "},
         {"full-width space that ends the status line", "`!" + std::string(78, 'x') + "\xa1\xa1`!t"},
+        {"picture of a replaced block before a status line with a link written in place",
+         "t\n`!`{pic}\n`!`\\s\\\na`\\b\\`{a}"},
+        {"picture of a replaced block behind one the document shows again after a status line "
+         "with a link",
+         "t\n`!`{pic}`{a}\n`!`\\\n`\\k`<01 end"},
+        // Glyph 93 (after the 49 of the viewer and 44 of the text) ends in
+        // 0x5D, which a later, shorter label keeps as its last byte.
+        {"closing bracket left in the label by a glyph",
+         "t\n" + glyph_run(44) + "`[xxxxxx\xb0\xce`[yyyyyyy]"},
     };
     std::mt19937 pixels(3);
     const std::vector<std::pair<std::string, std::string>> pictures = {
