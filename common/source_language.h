@@ -18,6 +18,8 @@ inline constexpr uint8_t text_end_byte = 0x1A;
 inline constexpr uint8_t line_feed = 0x0A;
 inline constexpr uint8_t carriage_return = 0x0D;
 inline constexpr uint8_t tab_byte = 0x09;
+// A tab gives blanks up to the next column that is a multiple of this.
+inline constexpr int tab_stop = 8;
 inline constexpr uint8_t last_ignored_control = 0x08;
 inline constexpr uint8_t backslash = 0x5C;
 inline constexpr uint8_t first_double_width = 0xA1;

@@ -214,7 +214,7 @@ void new_line(CompileState& s) {
 
 void tab(CompileState& s) {
     clear_pending(s.pending);
-    int spaces = 8 - s.column % 8;
+    int spaces = tab_stop - s.column % tab_stop;
     if (!s.in_status_block && spaces <= columns_before_wrap(s.column)) {
         // No space of it wraps: one line-start check, then the blanks at once.
         start_line_if_new(s);

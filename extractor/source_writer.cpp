@@ -17,7 +17,8 @@ constexpr size_t glyphs_per_block = 32;
 constexpr unsigned links_per_block = 30;
 constexpr unsigned pictures_per_block = 40;
 constexpr size_t anchors_per_call = 256;
-constexpr size_t tab_spaces = 8;
+// A tab at a line start gives a whole tab stop of blanks.
+constexpr size_t tab_spaces = tab_stop;
 
 void characters_placed(CompilerModel& m, int columns) {
     m.colour_pending = false;

@@ -3,6 +3,7 @@
 #include "common/program_layout.h"
 #include "runner/key_names.h"
 #include "runner/write_watch.h"
+#include "tests/support/viewer_map.h"
 
 #include <cstdio>
 #include <fstream>
@@ -24,25 +25,10 @@ struct VariableArea {
     uint32_t end = 0;
 };
 
-uint32_t map_offset(const std::string& map, const std::string& name) {
-    std::istringstream lines(map);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> tokens;
-        for (std::string token; words >> token;)
-            tokens.push_back(token);
-        if (tokens.size() == 3 && tokens[2] == name)
-            return static_cast<uint32_t>(std::stoul(tokens[0], nullptr, 16));
-    }
-    return 0;
-}
-
 const VariableArea& variable_area() {
     static const VariableArea area = [] {
-        std::ifstream in(QUILLEX_VIEWER_MAP);
-        std::string map(std::istreambuf_iterator<char>(in), {});
-        return VariableArea{map_offset(map, "window_top"), map_offset(map, "key_table")};
+        test_support::ViewerSymbols map = test_support::read_viewer_map(QUILLEX_VIEWER_MAP);
+        return VariableArea{map["window_top"], map["key_table"]};
     }();
     return area;
 }

@@ -1,49 +1,21 @@
 // The viewer offsets of common/program_layout.h against the labels of the
 // assembled viewer, read from the map file the assembler writes beside it.
 #include "common/program_layout.h"
+#include "tests/support/viewer_map.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
-using Labels = std::map<std::string, uint32_t>;
-
-std::optional<uint32_t> hex_value(const std::string& word) {
-    if (word.empty() || word.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
-        return std::nullopt;
-    return static_cast<uint32_t>(std::stoul(word, nullptr, 16));
-}
-
-// Every symbol of the map: "VALUE NAME" for constants, "REAL VIRTUAL NAME" for
-// the labels of the image; headings and blank lines hold no hexadecimal value.
-Labels read_map(const std::string& path) {
-    Labels labels;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words_of(line);
-        std::vector<std::string> words;
-        for (std::string word; words_of >> word;)
-            words.push_back(word);
-        if (words.size() < 2 || words.size() > 3) continue;
-        std::optional<uint32_t> value = hex_value(words[0]);
-        if (!value || (words.size() == 3 && !hex_value(words[1]))) continue;
-        labels[words.back()] = *value;
-    }
-    return labels;
-}
+using Labels = quill::test_support::ViewerSymbols;
 
 class ViewerMap : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { labels = read_map(VIEWER_MAP_FILE); }
+    static void SetUpTestSuite() { labels = quill::test_support::read_viewer_map(VIEWER_MAP_FILE); }
     static Labels labels;
 
     // The label's offset from the start of the image; fails when it is missing.
