@@ -10,6 +10,7 @@ bool write_bytes(OutputSink& sink, const uint8_t* bytes, size_t size) {
         sink.capture->append(reinterpret_cast<const char*>(bytes), size);
         return true;
     }
+    if (sink.writer != nullptr) return sink.writer(sink.writer_context, bytes, size);
     return write_file(sink.file, bytes, size);
 }
 

@@ -13,11 +13,14 @@
 
 namespace quill {
 
-// Where flushed bytes go: the open output file, a string (tests), or nowhere
-// (fuzzing); with `utf8`, converted from GB2312 to UTF-8 on the way.
+// Where flushed bytes go: the open output file, a string (tests), a writer
+// function (a caller that wraps the text, called from the writing thread), or
+// nowhere (fuzzing); with `utf8`, converted from GB2312 to UTF-8 on the way.
 struct OutputSink {
     HostFile file = no_file;
     std::string* capture = nullptr;
+    bool (*writer)(void* context, const uint8_t* bytes, size_t size) = nullptr;
+    void* writer_context = nullptr;
     bool discard = false;
     Utf8Output* utf8 = nullptr;
 };
