@@ -38,6 +38,12 @@ bool reserve_reader_memory(DocumentReader& reader) {
 ReadFailure read_program_information(DocumentReader& reader) {
     ProgramInformation& info = reader.info;
     ReadFailure failure = examine_program(reader.input, info);
+    // A file too short for the header and the viewer is no generated program.
+    if (failure == ReadFailure::read_error) {
+        int64_t size = program_size(reader.input);
+        if (size >= 0 && size < static_cast<int64_t>(image_prefix_size))
+            return ReadFailure::not_generated;
+    }
     if (failure != ReadFailure::none) return failure;
     reader.text_allowed =
         info.header_bytes > header_info_flag && info.read_buffer[header_info_flag] == 1;
