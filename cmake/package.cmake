@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Quillex turns a plain text in GB2312 Chinese and ASCII, with commands for colours,\n"
   "underlining, hyperlinks, topics, navigation keys and pictures, into a DOS program\n"
   "that shows it on EGA or VGA (quillex), turns such a program back into text\n"
-  "(unquill), and runs it on this machine in a window or headless (quillrun).")
+  "(unquill), runs it on this machine in a window or headless (quillrun), and\n"
+  "makes of it one web page that runs it in any browser (quillweb).")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

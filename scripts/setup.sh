@@ -9,6 +9,7 @@ packages=(
   libunicorn-dev libcapstone-dev libsdl2-dev
   dosbox xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
+  libzip-dev
 )
 
 missing=()
