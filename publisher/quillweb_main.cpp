@@ -6,6 +6,7 @@
 
 #include <new>
 #include <string>
+#include <unistd.h>
 
 namespace quill {
 
@@ -71,7 +72,10 @@ void fail_reading(WebRun& run, ReadFailure failure) {
 
 void read_program(WebRun& run) {
     const char* program = run.names.program.c_str();
-    if (!normal_file_exists(program)) fail_on(run, program, " does not exist.");
+    if (!normal_file_exists(program))
+        fail_on(run, program,
+                access(host_path_of(program).c_str(), F_OK) == 0 ? " is not a file."
+                                                                 : " does not exist.");
     DocumentReader& reader = run.reader;
     reader.input.file = open_for_reading(program);
     if (reader.input.file == no_file) fail_on(run, program, " cannot be opened.");

@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "NotAProgram", {"notes.exe", "old.html"}, "notes.exe is not a generated program.\n"},
         FailureCase{"NoProgram", {"gone.exe"}, "gone.exe does not exist.\n"},
-        FailureCase{"ProgramIsADirectory", {"web"}, "web does not exist.\n"},
+        FailureCase{"ProgramIsADirectory", {"web"}, "web is not a file.\n"},
         FailureCase{"NoDataFolder",
                     {"tour.exe"},
                     "<dir>/nowhere/page.html does not exist; quillweb takes its web files from "
