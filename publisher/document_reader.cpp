@@ -21,10 +21,15 @@ void start_state(DocumentReader& reader) {
     state.colour_mask = reader.info.colour_mask;
 }
 
-// Blanks at the end of a line of the plain text.
-void remove_trailing_blanks(std::string& line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+// Blanks at either end of a line of the plain text.
+void remove_outer_blanks(std::string& line) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!line.empty() && blank(line.back()))
         line.pop_back();
+    size_t first = 0;
+    while (first < line.size() && blank(line[first]))
+        ++first;
+    line.erase(0, first);
 }
 
 } // namespace
@@ -79,7 +84,7 @@ bool read_title_line(DocumentReader& reader, std::string& title) {
         line.append(reinterpret_cast<const char*>(out), written);
         at += consumed;
     }
-    remove_trailing_blanks(line);
+    remove_outer_blanks(line);
 
     Utf8Output& utf8 = reader.utf8;
     if (!start_utf8_output(utf8)) return false;

@@ -39,7 +39,7 @@ bool reserve_reader_memory(DocumentReader& reader);
 ReadFailure read_program_information(DocumentReader& reader);
 
 // The document's first line in UTF-8: the extractor's plain text of it,
-// without its line end and trailing blanks. False on a read error or when the
+// without its line end and the blanks around it. False on a read error or when the
 // C library cannot convert GB2312.
 bool read_title_line(DocumentReader& reader, std::string& title);
 

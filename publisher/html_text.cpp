@@ -14,6 +14,8 @@ const char* html_reference_of(uint8_t byte) {
         return "&quot;";
     case '\'':
         return "&#39;";
+    case 0x1A: // the text-end mark the extractor writes last: no character of a page
+        return "";
     default:
         return nullptr;
     }

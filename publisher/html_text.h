@@ -7,7 +7,8 @@
 namespace quill {
 
 // The reference that stands for the byte in a page (`&amp;` `&lt;` `&gt;`
-// `&quot;` `&#39;`), or nullptr for a byte that stands for itself.
+// `&quot;` `&#39;`), the empty text for the text-end mark 0x1A, or nullptr for
+// a byte that stands for itself.
 const char* html_reference_of(uint8_t byte);
 
 } // namespace quill

@@ -82,6 +82,10 @@ void read_program(WebRun& run) {
     if (!reserve_reader_memory(reader)) fail_and_exit(run, "Not enough memory.\n");
     fail_reading(run, read_program_information(reader));
     if (!read_title_line(reader, run.title)) fail_on(run, program, " cannot be read.");
+    // A page needs a title to be told apart from others: the program's own
+    // file name when the first line is empty.
+    if (run.title.empty())
+        run.title = run.names.program.substr(run.names.program.find_last_of("/\\") + 1);
 }
 
 void make_program_bundle(WebRun& run) {

@@ -202,6 +202,12 @@ std::string unquill_text(const TempDirectory& dir, const std::string& program) {
     return text;
 }
 
+// The extractor's text as a page holds it: without the closing text-end mark.
+std::string page_text_of(std::string text) {
+    if (!text.empty() && text.back() == '\x1A') text.pop_back();
+    return text;
+}
+
 // The guided tour compiled in the directory, with or without /e.
 void compile_tour(const TempDirectory& dir, bool information) {
     for (const char* name : {"tour.txt", "map.bmp", "quill.bmp"})
@@ -272,9 +278,10 @@ TEST(QuillwebPage, IsTheTemplateWithEachPlaceholderReplaced) {
     EXPECT_EQ(made.errors, "");
     std::string page = web.dir.read("tour.html");
 
-    std::string text = unquill_text(web.dir, "tour.exe");
+    std::string text = page_text_of(unquill_text(web.dir, "tour.exe"));
     std::string title = text.substr(0, text.find("\r\n"));
     title.erase(title.find_last_not_of(' ') + 1);
+    title.erase(0, title.find_first_not_of(' '));
     ASSERT_FALSE(title.empty());
     std::string bundle = between(page, "<b id=\"bundle\">", "</b>");
     std::string expected = web.page_template();
@@ -308,11 +315,11 @@ TEST(QuillwebPage, TextOnlyWhenCompiledWithInformation) {
         std::string page = web.dir.read("page.html");
         std::string text = between(page, "<pre>", "</pre>");
         if (information)
-            EXPECT_EQ(unescaped(text), unquill_text(web.dir, "tour.exe"));
+            EXPECT_EQ(unescaped(text), page_text_of(unquill_text(web.dir, "tour.exe")));
         else
             EXPECT_EQ(text, "");
         // The title, shown on the screen anyway, is there either way.
-        EXPECT_EQ(between(page, "<title>", "</title>").substr(0, 8), " Quillex");
+        EXPECT_EQ(between(page, "<title>", "</title>").substr(0, 7), "Quillex");
     }
 }
 
@@ -343,7 +350,7 @@ TEST_P(QuillwebTitle, IsTheFirstLineInUtf8Escaped) {
     EXPECT_EQ(between(page, "<title>", "</title>"), c.title);
     std::string text = between(page, "<pre>", "</pre>");
     if (c.information)
-        EXPECT_EQ(unescaped(text), unquill_text(web.dir, "doc.exe"));
+        EXPECT_EQ(unescaped(text), page_text_of(unquill_text(web.dir, "doc.exe")));
     else
         EXPECT_EQ(text, "");
 }
@@ -351,7 +358,7 @@ TEST_P(QuillwebTitle, IsTheFirstLineInUtf8Escaped) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, QuillwebTitle,
     testing::Values(TitleCase{"Markup",
-                              {'<', '&', '"', '\'', '>', ' ', 'a', ' ', ' '},
+                              {' ', '<', '&', '"', '\'', '>', ' ', 'a', ' ', ' '},
                               true,
                               "&lt;&amp;&quot;&#39;&gt; a"},
                     // Glyph 49 is 0xB0A1 in the list, written even when the flag is 0.
@@ -363,7 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"GlyphWithFlag", {'x', 0xA1, 0x31}, true, "x\xE5\x95\x8A"},
                     // A glyph beyond the list is two blanks, which end the line here.
                     TitleCase{"UnknownGlyph", {'B', 0xA1, 0x40}, true, "B"},
-                    TitleCase{"Empty", {}, true, ""}),
+                    // An empty line: the program's file name instead.
+                    TitleCase{"Empty", {}, true, "doc.exe"},
+                    TitleCase{"Blanks", {' ', ' '}, false, "doc.exe"}),
     [](const testing::TestParamInfo<TitleCase>& row) { return std::string(row.param.name); });
 
 TEST(QuillwebBundle, HoldsConfigurationAndProgram) {
