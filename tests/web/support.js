@@ -24,6 +24,8 @@ function options() {
       console.error(`${path.basename(process.argv[1])}: --${name} is missing`);
       process.exit(2);
     }
+    // The programs run in scratch folders: paths from here on are absolute.
+    result[name] = path.resolve(result[name]);
   }
   return result;
 }
