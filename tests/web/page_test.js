@@ -47,7 +47,9 @@ test("the text layer holds the extractor's text with /e, the title alone without
   assert.ok(informed.textShown, "the text is in the page, below the screen");
   assert.equal(informed.title, title);
   assert.equal(informed.heading.replace(/\s+/g, " ").trim(), title);
-  assert.match(informed.notice, /npm package emulators 8\.4\.2\b.*GNU General Public License version 2 \(GPL-2\.0\)/);
+  const { version } = require("../../web/node_modules/emulators/package.json");
+  assert.ok(informed.notice.includes(`npm package emulators ${version} `), informed.notice);
+  assert.match(informed.notice, /GNU General Public License, version 2 \(GPL-2\.0\)/);
 
   await web.load(session.page, `file://${withoutText}`);
   const plain = await textLayer(session.page);
