@@ -48,7 +48,7 @@ function browserParts() {
   } catch {
     puppeteer = null;
   }
-  const missing = !executable ? "no chromium (PATH or QUILLEX_CHROMIUM)"
+  const missing = !executable || !fs.existsSync(executable) ? "no chromium (PATH or QUILLEX_CHROMIUM)"
     : !puppeteer ? "no web/node_modules (npm ci in web/)" : "";
   if (missing) {
     console.log(`skipped: ${missing}`);
