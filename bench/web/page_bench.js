@@ -15,24 +15,23 @@ const clock = "10:05:00";
 const sizeTarget = 2.5e6;
 const timeTarget = 500;
 
-// Watches the page from its first script on: the time of the first picture and
-// of the first canvas equal to the expected screen.
+// Watches the page from its first script on: the time of the first picture
+// painted into the canvas and of the first equal to the expected screen.
 function watch(expected) {
   const raw = atob(expected);
   const want = new Uint8Array(raw.length);
   for (let i = 0; i < raw.length; i++) want[i] = raw.charCodeAt(i);
   window.quillexTimes = {};
-  const timer = setInterval(() => {
-    if (document.body?.dataset.state !== "running") return;
+  const paint = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    paint.call(this, image, ...rest);
     const times = window.quillexTimes;
-    if (times.picture === undefined) times.picture = performance.now();
-    const canvas = document.querySelector("#screen canvas");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    if (data.length !== want.length) return;
-    for (let i = 0; i < data.length; i++) if (data[i] !== want[i]) return;
-    times.screen = performance.now();
-    clearInterval(timer);
-  }, 5);
+    const now = performance.now();
+    if (times.picture === undefined) times.picture = now;
+    if (times.screen !== undefined || image.data.length !== want.length) return;
+    for (let i = 0; i < want.length; i++) if (image.data[i] !== want[i]) return;
+    times.screen = now;
+  };
 }
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -48,7 +47,9 @@ const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.len
   const screens = [];
   try {
     for (let i = 0; i < loads; i++) {
-      const { page: tab } = await web.openPage(browser, clock);
+      // No request interception here: it would slow the load it measures.
+      const tab = await browser.newPage();
+      await web.pinClock(tab, clock);
       await tab.evaluateOnNewDocument(watch, expected);
       await tab.goto(`file://${page}`);
       await tab.waitForFunction(() => window.quillexTimes.screen !== undefined, { timeout: 20000 });

@@ -95,8 +95,13 @@ async function openPage(browser, clock) {
       request.abort("blockedbyclient");
     }
   });
-  if (clock) await page.evaluateOnNewDocument(value => { window.quillexTestClock = value; }, clock);
+  if (clock) await pinClock(page, clock);
   return { page, record };
+}
+
+// The page's test hook: the time of day (HH:MM:SS) the emulator reads.
+function pinClock(page, clock) {
+  return page.evaluateOnNewDocument(value => { window.quillexTestClock = value; }, clock);
 }
 
 // Opens the page and waits for the program's first picture.
@@ -270,6 +275,6 @@ async function pressKeys(page, script) {
 }
 
 module.exports = {
-  options, browserParts, workDirectory, launch, openPage, load, serve, run, compile, publish,
+  options, browserParts, workDirectory, launch, openPage, pinClock, load, serve, run, compile, publish,
   decodePng, quillrunScreen, canvasScreen, expectScreen, pressKeys,
 };
