@@ -145,9 +145,11 @@ function compile(tools, dir, source, name, extra) {
   return path.join(dir, `${name}.exe`);
 }
 
-// quillweb PROGRAM PAGE.
+// quillweb PROGRAM PAGE, both in one folder, by plain names (DOS names or host
+// paths alike).
 function publish(tools, program, page) {
-  run(tools.quillweb, [program, page], path.dirname(program));
+  assert.equal(path.dirname(page), path.dirname(program));
+  run(tools.quillweb, [path.basename(program), path.basename(page)], path.dirname(program));
   return page;
 }
 
