@@ -20,7 +20,8 @@ shot "@10:05:01 @10:05:02" docs/tour-window.png "$work/tour.exe"
 shot "Tab Tab Tab Tab @10:05:01 @10:05:02" docs/tour-link.png "$work/tour.exe"
 shot "@10:05:01 @10:05:02 F1" docs/tour-help.png "$work/tour.exe"
 # The tour's page as a reader first sees it, the whole browser window.
-"${QUILLEX_QUILLWEB:-build/bin/quillweb}" "$work/tour.exe" "$work/tour.html"
+quillweb=$(realpath "${QUILLEX_QUILLWEB:-build/bin/quillweb}")
+(cd "$work" && "$quillweb" tour.exe tour.html)
 node tests/web/screenshot.js "$work/tour.html" "$work/web-page.png"
 convert "$work/web-page.png" -colors 16 -strip "PNG8:docs/web-page.png"
 

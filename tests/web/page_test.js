@@ -34,6 +34,8 @@ const textLayer = page => page.evaluate(() => ({
   heading: document.querySelector("main h1").textContent,
   text: document.querySelector("main pre").textContent,
   textShown: getComputedStyle(document.querySelector("main pre")).display !== "none",
+  textBelowScreen: document.querySelector("main pre").getBoundingClientRect().top >=
+    document.querySelector("#screen").getBoundingClientRect().bottom,
   notice: document.querySelector("footer").textContent.replace(/\s+/g, " "),
 }));
 
@@ -44,7 +46,8 @@ test("the text layer holds the extractor's text with /e, the title alone without
   const informed = await textLayer(session.page);
   // The HTML parser turns CR LF into LF.
   assert.equal(informed.text, extracted.replace(/\r\n/g, "\n"));
-  assert.ok(informed.textShown, "the text is in the page, below the screen");
+  assert.ok(informed.textShown, "the text is shown");
+  assert.ok(informed.textBelowScreen, "the text is below the screen, not over it");
   assert.equal(informed.title, title);
   assert.equal(informed.heading.replace(/\s+/g, " ").trim(), title);
   const { version } = require("../../web/node_modules/emulators/package.json");
