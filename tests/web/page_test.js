@@ -68,9 +68,12 @@ test("Esc ends the document: the end screen, never the DOS prompt, and it opens 
   await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 10000 });
   const ended = await page.evaluate(() => ({
     canvas: getComputedStyle(document.querySelector("#screen canvas")).visibility,
+    // DOSBox's text screen after the program would have resized it.
+    size: [document.querySelector("#screen canvas").width, document.querySelector("#screen canvas").height],
     message: document.querySelector("#ended").innerText,
   }));
   assert.equal(ended.canvas, "hidden");
+  assert.deepEqual(ended.size, [first.width, first.height]);
   assert.match(ended.message, /the document has ended/i);
   await page.click("#ended button");
   await web.expectScreen(page, first, "opened again");
