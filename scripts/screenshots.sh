@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes the screenshots of the README (the guided tour) and of docs/language.md
-# (one per group of commands, examples/language/*.txt compiled with /u) with the
-# headless runner. Needs a built tree (scripts/example.sh or scripts/test.sh
-# first); ImageMagick's convert keeps only the rows that show the example.
+# Makes the screenshots of the README (the guided tour, and its published page
+# in headless Chromium) and of docs/language.md (one per group of commands,
+# examples/language/*.txt compiled with /u) with the headless runner. Needs a
+# built tree (scripts/example.sh or scripts/test.sh first) and web/node_modules
+# (scripts/setup.sh); ImageMagick's convert keeps only the rows that show the
+# example. QUILLEX_QUILLWEB names another quillweb than the built one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -17,6 +19,11 @@ shot() { build/bin/quillrun --headless --clock 10:05:00 --keys "$1" --screenshot
 shot "@10:05:01 @10:05:02" docs/tour-window.png "$work/tour.exe"
 shot "Tab Tab Tab Tab @10:05:01 @10:05:02" docs/tour-link.png "$work/tour.exe"
 shot "@10:05:01 @10:05:02 F1" docs/tour-help.png "$work/tour.exe"
+# The tour's page as a reader first sees it, the whole browser window.
+quillweb=$(realpath "${QUILLEX_QUILLWEB:-build/bin/quillweb}")
+(cd "$work" && "$quillweb" tour.exe tour.html)
+node tests/web/screenshot.js "$work/tour.html" "$work/web-page.png"
+convert "$work/web-page.png" -colors 16 -strip "PNG8:docs/web-page.png"
 
 # language NAME KEYS ROWS [HEIGHT]: the example NAME.txt compiled with /u, shown
 # after KEYS; the title and ROWS - 1 text rows are kept. With HEIGHT (the row

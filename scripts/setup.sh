@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the runner need.
+# Installs every Debian package that the build, the tests and the runner need,
+# then the web page's pinned npm packages (the emulator and the browser driver).
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,11 @@ packages=(
   dosbox xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
   libzip-dev
+  chromium
 )
+
+# Node and npm from Debian only where npm is missing.
+command -v npm > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,4 +27,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The lockfile's packages, installed again only when the lockfile has changed.
+web=$(dirname "$0")/../web
+if [ ! "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite through CTest: the ordinary
-# build, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and bounded runs of the fuzz targets (built with clang).
+# build, the same suite (less the browser tests) built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and bounded runs of the fuzz targets (built with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,7 +15,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== Sanitizer build and tests"
 # The build runs test programs too (to list their tests): the same suppressions.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-cmake -S . -B build-sanitize -G Ninja -DQUILLEX_SANITIZE=ON -DQUILLEX_WERROR=ON
+cmake -S . -B build-sanitize -G Ninja -DQUILLEX_SANITIZE=ON -DQUILLEX_WERROR=ON -DQUILLEX_WEB_TESTS=OFF
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 unset LSAN_OPTIONS
