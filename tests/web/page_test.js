@@ -44,8 +44,8 @@ test("the text layer holds the extractor's text with /e, the title alone without
   const title = extracted.split("\r\n")[0].replace(/\s+/g, " ").trim();
   await web.load(session.page, `file://${withText}`);
   const informed = await textLayer(session.page);
-  // The HTML parser turns CR LF into LF.
-  assert.equal(informed.text, extracted.replace(/\r\n/g, "\n"));
+  // The HTML parser turns CR LF into LF; the text-end mark is left out.
+  assert.equal(informed.text, extracted.replace(/\r\n/g, "\n").replace(/\x1A$/, ""));
   assert.ok(informed.textShown, "the text is shown");
   assert.ok(informed.textBelowScreen, "the text is below the screen, not over it");
   assert.equal(informed.title, title);
