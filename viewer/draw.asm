@@ -40,7 +40,7 @@ walk_normalise:
 start_walk:
     call walk_normalise
     jnc .done
-    mov word [cs:walk_limit], no_walk_limit
+    dec word [cs:walk_limit]    ; 0 to no_walk_limit
 .done:
     ret
 
@@ -101,24 +101,23 @@ cell_if_room:
 ;   changes: AX, CX
 draw_cell:
     mov ah, [cs:draw_style]
+    push di
     lodsb
     test ah, style_overline
     jz .first_row
     mov al, 0xFF
 .first_row:
-    mov [es:di], al
-%assign glyph_row 1
+    stosb
 %rep 15
-    lodsb
-    mov [es:di + glyph_row * columns], al
-  %assign glyph_row glyph_row + 1
+    add di, columns - 1
+    movsb
 %endrep
+    add di, columns - 1         ; the first row below the glyph
+    mov al, [si - 1]            ; glyph row 15, repeated through the gap of a font glyph
     test ah, style_font_cell
-    jnz .gap                    ; AL = glyph row 15, repeated through the gap
+    jnz .gap
     mov al, 0
 .gap:
-    push di
-    add di, 16 * columns
     mov cx, [cs:gap_rows]
     test ah, style_underline
     jz .gap_row
@@ -168,18 +167,11 @@ fill_blank:
     rep stosb
     ret
 
-; draw_lines: draws text rows of a token stream, each row over all 80
-; columns; the end token ends every row from there on. While link_pair
-; names two links, only their cells are drawn (cell_handler link_cell): a
-; link token of either opens link_gate, the colour token that ends the link
-; closes it (the highlight token behind a selected link's token does not),
-; and so does the colour token that starts every line.
-;   in:  AX = first screen row, CX = row count, DS:SI = stream
-;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
-;        DS = CS
-;   changes: AX, BX, CX, DX, SI, DI, BP, ES
-draw_lines:
-    push cx
+; begin_rows: prepares the drawing of text rows from screen row AX:
+; row_bytes, cell_row and gap_rows, ES = video memory, the XOR function and
+; the colour draw_colour.
+;   changes: AX, BX, CX, DX, ES
+begin_rows:
     xchg ax, bx
     mov ax, columns
     mul word [cs:row_height]
@@ -194,14 +186,32 @@ draw_lines:
     mov dx, gc_index
     mov ax, gc_xor
     out dx, ax
-    call set_colour
+    jmp set_colour
+
+; draw_lines: draws text rows of a token stream, each row over all 80
+; columns; the end token ends every row from there on. While link_pair
+; names two links, only their cells are drawn (cell_handler link_cell): a
+; link token of either opens link_gate, the colour token that ends the link
+; closes it (the highlight token behind a selected link's token does not),
+; and so does the colour token that starts every line; a row without a link
+; token of either is passed over, the row of the later one (the second byte)
+; is the last, and no blanks are drawn.
+;   in:  AX = first screen row, CX = row count, DS:SI = stream
+;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
+;        DS = CS
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES
+draw_line:                      ; one row
+    mov cx, 1
+draw_lines:
+    push cx
+    call begin_rows
     call start_walk
     pop cx
 .row:
     push cx
     mov bx, [cs:link_pair]
     test bh, bh
-    jle .draw_row               ; whole rows, or the status line's cells
+    jz .draw_row                ; whole rows
     push es                     ; a row without a link token of either link
     push ds                     ; is passed over (string searches for the
     pop es                      ; line end, then for 0x06 before it)
@@ -299,7 +309,7 @@ draw_lines:
     mov [cs:draw_style], ah
     jmp .item
 .colour:
-    shr word [cs:link_gate], 1  ; a pending highlight, else the link's end
+    shr byte [cs:link_gate], 1  ; a pending highlight, else the link's end
     mov [cs:draw_colour], ah
     call set_colour
     jmp .item
@@ -334,24 +344,13 @@ draw_lines:
     mov cx, [cs:cell_row_end]
     sub cx, di
     jbe .row_done
-    loop .blanks
-    push ds                     ; one column left: a cell of font glyph 0x20
-    push si
-    push cs
-    pop ds
-    mov si, font + (' ' - first_font_code) * 16
-    call draw_cell
-    pop si
-    pop ds
-    jmp short .row_done
-.blanks:
-    inc cx
     call fill_blank             ; the columns left, as blanks (font glyph 0x20)
 .row_done:
     mov ax, [cs:row_bytes]
     add [cs:cell_row], ax
     pop cx
     loop .next_row
+.end_rows:                      ; the graphics controller back to its defaults
     mov dx, gc_index
     mov ax, gc_replace
     out dx, ax
@@ -363,28 +362,11 @@ draw_lines:
 .next_row:
     jmp .row
 
-; gated_lines: draw_lines drawing only the cells inside the links BL and BH
-; (link_pair) and those that link_gate lets through, and no blanks unless BH
-; is 0; the key mask stays. With BH a link number (1..0x7F), a row without
-; a link token of BL or BH is passed over, and the row of BH is the last;
-; BH above 0x7F (the status line) walks every row.
-;   in:  as draw_lines; BX = link_pair
-;   changes: as draw_lines; CX = 0 after
-gated_lines:
-    mov [cs:link_pair], bx
-    mov byte [cs:cell_handler], (link_cell - image_start) & 0xFF
-    push word [cs:key_mask]
-    call draw_lines
-    pop word [key_mask]
-    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
-    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
-    ret
-
 ; set_clip_line: clip_line = the last pixel row above the dirty rows.
 ;   changes: AX, DX (DS = CS)
 set_clip_line:
     mov al, [dirty_first_row]
-    mov ah, 0
+    cbw                         ; rows lie below 0x80
     mul word [row_height]
     dec ax
     mov [clip_line], ax
@@ -469,7 +451,7 @@ draw_picture:
     mov al, bl
     sub al, [cs:dirty_last_row]
     jbe .bottom_known
-    mov ah, 0                   ; rows below the dirty rows are left out
+    cbw                         ; rows below the dirty rows are left out
     mul word [cs:row_height]
     sub cx, ax
     jbe .quit
@@ -483,7 +465,7 @@ draw_picture:
     mov bl, [cs:dirty_last_row]
 .bottom_known:
     mov al, bl
-    mov ah, 0
+    cbw
     inc ax
     mul word [cs:row_height]
     dec ax                      ; bottom pixel row
@@ -540,9 +522,9 @@ draw_picture:
 ; scroll_window: moves the window's contents by one text row, copying video
 ; memory through the latches; the row that comes free is left to the caller.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
-;   changes: AX, CX, DX, SI, DI, ES
+;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
-    push ax
+    xchg ax, bx
     mov ax, columns
     mul word [row_height]
     mov di, ax                  ; row 1
@@ -552,8 +534,7 @@ scroll_window:
     xchg ax, cx                 ; bytes of window_rows - 1 text rows
     mov si, di
     shl si, 1                   ; row 2
-    pop ax
-    test al, al
+    test bl, bl
     jz .copy
     xchg si, di                 ; contents down: last byte first
     add si, cx

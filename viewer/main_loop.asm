@@ -1,5 +1,4 @@
-; main_loop.asm: the polling loop, the key dispatch, the scroll indicator
-; and the way out.
+; main_loop.asm: the polling loop, the key dispatch and the way out.
 cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
@@ -9,7 +8,6 @@ main_loop:
     test byte [view_flags], status_due
     jz .keys
     call draw_status
-    and byte [view_flags], ~status_due & 0xFF
 .keys:
     mov ah, 0x01                ; key waiting: ZF set = none
     int 0x16
@@ -51,18 +49,6 @@ main_loop:
     jc main_loop
     call clock_tick
     jmp main_loop
-
-; set_indicator: the scroll indicator: up-down arrow, or the triangle
-; pointing down at the top, up at the end.
-;   changes: AL, BX
-set_indicator:
-    mov bx, indicator_glyphs
-    mov al, [view_flags]
-    and al, at_top | at_end
-    shr al, 1
-    xlatb
-    mov [status_indicator], al
-    ret
 
 ; leave: the Esc handler: restores the video mode found at start, prints the
 ; exit line and ends with exit code 0; never returns.

@@ -7,7 +7,7 @@ cpu 8086
 ;   changes: AX, BX, DX, SI, DS, and walk_limit
 print_text:
     cmp byte [print_enabled], 1
-    jne put_bcd.done
+    jne write_text.done
     lds si, [window_top]
     mov bx, print_byte
     jmp write_text

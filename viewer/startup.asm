@@ -49,7 +49,6 @@ vga_height_setting:
     mov word [row_height], 18
     mov al, 0x12
 set_mode:
-    mov [graphics_mode], al
     cbw
     int 0x10
     ; view_flags, key_mask, the selection, the link range, the return point
