@@ -19,15 +19,3 @@ put_bcd:
     shl bl, 1
 .done:
     ret
-
-; put_digit: writes AL at ES:DI when it differs from the byte there, then
-; setting the cell's bit BL in BH; steps to the next cell.
-;   changes: DI, BL
-put_digit:
-    scasb
-    je .same
-    mov [di - 1], al
-    or bh, bl
-.same:
-    shl bl, 1
-    ret

@@ -2,6 +2,22 @@
 ; rows, pictures, the one-row scroll and the window scan.
 cpu 8086
 
+; normalise: turns DS:SI into the same place with SI below 16.
+;   in/out: DS:SI
+normalise:
+    push ax
+    push cx
+    mov ax, si
+    mov cl, 4
+    shr ax, cl
+    mov cx, ds
+    add ax, cx
+    mov ds, ax
+    and si, 15
+    pop cx
+    pop ax
+    ret
+
 ; walk_normalise: normalises DS:SI and sets walk_limit, the offset in the new
 ; segment at which the walk reaches document_end, so that no walk runs past
 ; the document whatever its bytes are.
@@ -193,9 +209,7 @@ begin_rows:
 ; names two links, only their cells are drawn (cell_handler link_cell): a
 ; link token of either opens link_gate, the colour token that ends the link
 ; closes it (the highlight token behind a selected link's token does not),
-; and so does the colour token that starts every line; a row without a link
-; token of either is passed over, the row of the later one (the second byte)
-; is the last, and no blanks are drawn.
+; and so does the colour token that starts every line; no blanks are drawn.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
 ;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
 ;        DS = CS
@@ -209,48 +223,6 @@ draw_lines:
     pop cx
 .row:
     push cx
-    mov bx, [cs:link_pair]
-    test bh, bh
-    jz .draw_row                ; whole rows
-    push es                     ; a row without a link token of either link
-    push ds                     ; is passed over (string searches for the
-    pop es                      ; line end, then for 0x06 before it)
-    mov di, si
-    mov ch, 0xFF                ; CX: more than any line holds
-    mov al, token_line_end
-.line_end_search:
-    repne scasb
-    cmp byte [di], 0x09
-    jne .line_end_search        ; the 0x0A of a glyph
-    push di
-    mov cx, di
-    sub cx, si
-    mov di, si
-    mov al, token_link
-.link_search:
-    repne scasb
-    jne .searched
-    cmp [di], bh
-    je .last_row
-    cmp [di], bl
-    jne .link_search
-    mov bl, bh                  ; the row is drawn; BH may follow on it
-    jmp short .link_search
-.last_row:                      ; BH is the later link: its row is the last
-    mov bp, sp
-    mov byte [bp + 4], 1        ; the row count pushed at .row
-.linked_row:
-    pop di
-    pop es
-    jmp short .draw_row
-.searched:
-    cmp bl, bh
-    je .linked_row              ; BL found (or BL = BH: the row is walked)
-.passed:
-    pop si
-    inc si                      ; past the line end
-    pop es
-    jmp .row_done
 .draw_row:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
@@ -559,21 +531,37 @@ scroll_window:
 
 ; scan_window: walks the window's lines from window_top: draws the pictures
 ; that reach into the dirty rows (also from lines below the window), collects
-; the link range and the key mask of the window's rows, and sets at_end when
-; the end token lies in the window.
+; the link range, the row of each link and where that row starts (link_starts,
+; link_rows) and the key mask of the window's rows, and sets at_end when the
+; end token lies in the window.
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
     and byte [view_flags], ~(rescan_due | at_end) & 0xFF
     call set_clip_line
-    mov bx, scan_row_limit << 8 | 1 ; BL = text row, BH = the last row to walk
+    mov bx, scan_row_limit << 8 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
     ja .walk
     mov bh, [window_rows]       ; no pictures: none from below reaches up
 .walk:
     mov cx, 0x00FF              ; CL = first link, CH = last link: none yet
+    mov ax, video_segment       ; ES: the link table off screen
+    mov es, ax
     lds si, [window_top]
     call start_walk
-.line:
+    jmp short .line_end         ; on to row 1
+.end_token:
+    cmp bl, [cs:window_rows]
+    ja .done
+    or byte [cs:view_flags], at_end
+.done:
+    mov [cs:first_link], cx     ; first_link, then last_link
+    ret
+.line_end:
+    inc bx
+    cmp bl, bh
+    ja .done
+    mov dx, si                  ; DS:DX = the row's start, BP its segment
+    mov bp, ds
     xor di, di                  ; DI = the column
     jmp short .item
 .two_columns:
@@ -606,44 +594,47 @@ scan_window:
     mov [cs:first_link_row], bl
 .not_first:
     cmp ah, ch
-    jbe .item
+    jbe .link_start
     mov ch, ah
     mov [cs:last_link_row], bl
-    jmp .item
+.link_start:                    ; link AH: its row and where that starts
+    mov al, ah
+    mov ah, 0
+    shl ax, 1
+    shl ax, 1
+    xchg ax, bx                 ; BX = 4 * link, AL = row
+    mov [es:bx + link_starts], dx
+    mov [es:bx + link_starts + 2], bp
+    mov [es:bx + link_rows], al
+    xchg ax, bx
+    jmp short .item
 .key_mask:
     mov [cs:key_mask], ah
-    jmp .item
+.next:
+    jmp short .item
 .skip:
     mov al, ah
     mov ah, 0
     add di, ax
-    jmp .item
+    jmp short .item
 .picture:
     cmp bl, [cs:dirty_first_row]
-    jb .item
-    mov bp, di
+    jb .next
     push bx
     push cx
+    push dx
     push si
     push di
+    push bp
     push ds
+    mov bp, di
     mov al, ah
     call draw_picture
     pop ds
+    pop bp
     pop di
     pop si
+    pop dx
     pop cx
     pop bx
-    jmp .item
-.line_end:
-    inc bx
-    cmp bl, bh
-    ja .done
-    jmp .line
-.end_token:
-    cmp bl, [cs:window_rows]
-    ja .done
-    or byte [cs:view_flags], at_end
-.done:
-    mov [cs:first_link], cx     ; first_link, then last_link
-    ret
+    jmp short .next

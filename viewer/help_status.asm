@@ -18,7 +18,7 @@ show_help:
 .centre:
     shr ax, 1
     mov [help_row], al
-    lds si, [help_page_pointer]
+    mov si, help_page           ; DS = CS
     mov cx, help_lines
     call draw_lines
     mov al, [help_row]
@@ -178,4 +178,16 @@ clock_tick:
     jne .done
     mov byte [di - 9], ' '
 .done:
+    ret
+
+; put_digit: writes AL at ES:DI when it differs from the byte there, then
+; setting the cell's bit BL in BH; steps to the next cell.
+;   changes: DI, BL
+put_digit:
+    scasb
+    je .same
+    mov [di - 1], al
+    or bh, bl
+.same:
+    shl bl, 1
     ret

@@ -50,6 +50,19 @@ main_loop:
     call clock_tick
     jmp main_loop
 
+; check_key: makes the key handler that calls it return at once when a flag
+; of AL is set in view_flags or the bit AH is clear in key_mask.
+;   in:  AL = blocking view_flags bits, AH = key_mask bit
+check_key:
+    test [view_flags], al
+    jnz .blocked
+    test [key_mask], ah
+    jnz .allowed
+.blocked:
+    pop ax                      ; back to the handler's caller
+.allowed:
+    ret
+
 ; leave: the Esc handler: restores the video mode found at start, prints the
 ; exit line and ends with exit code 0; never returns.
 leave:

@@ -176,40 +176,6 @@ lines_back_from:                ; from DS:SI instead
 .done:
     jmp set_top
 
-; find_token: walks from DS:SI for the token AX over at most CX line ends.
-;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
-;   out: CF clear: DS:SI just after the token; CF set: not found
-;   changes: AX, CX, DX, SI, DS
-find_token:
-    xchg ax, dx
-    call start_walk
-.item:
-    call read_item
-    test ax, ax
-    jz .missing
-    cmp ax, dx
-    je .found
-    cmp al, token_line_end
-    jne .item
-    loop .item
-.missing:
-    stc
-.found:
-    ret
-
-; check_key: makes the key handler that calls it return at once when a flag
-; of AL is set in view_flags or the bit AH is clear in key_mask.
-;   in:  AL = blocking view_flags bits, AH = key_mask bit
-check_key:
-    test [view_flags], al
-    jnz .blocked
-    test [key_mask], ah
-    jnz .allowed
-.blocked:
-    pop ax                      ; back to the handler's caller
-.allowed:
-    ret
-
 ; page_up: the PgUp key: one window back.
 page_up:
     mov ax, key_page_up << 8 | at_top
@@ -237,19 +203,6 @@ home_key:
     or byte [view_flags], at_top
     les ax, [body_start]
     jmp show_from
-
-; follow_link: the Enter key: shows the window from the selected link's
-; anchor when the link is in the window and the anchor exists.
-follow_link:
-    call link_range
-    cmp ah, bl
-    jb .done
-    cmp ah, al
-    ja .done
-    mov al, token_link_anchor
-    jmp find_anchor
-.done:
-    ret
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
@@ -294,9 +247,8 @@ previous_link:
     ; on into select_link
 
 ; select_link: makes AH the selected link; Ctrl+Enter will come back here.
-; Only the cells of the old and the new selection are drawn again: the rows
-; from window row 1 to the later link's row, those without either link
-; passed over by string searches; where pictures may cover them, the scan
+; Only the cells of the old and the new selection are drawn again, in the
+; rows that the scan found them in; where pictures may cover them, the scan
 ; draws the pictures of the rows from the first link to the last again.
 ; With the help box up the whole window is redrawn instead.
 select_link:
@@ -304,27 +256,64 @@ select_link:
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    cmp al, ah
-    jbe .ordered
-    xchg al, ah
-.ordered:
-    mov [link_pair], ax         ; the old and the new selection, the larger second
+    mov [link_pair], ax         ; the old and the new selection
     mov byte [cell_handler], (link_cell - image_start) & 0xFF
     push word [key_mask]        ; kept as the scan found it
-    mov cl, [last_link_row]
-    mov ch, 0
-    mov ax, 1
-    lds si, [window_top]
-    mov [cs:return_point], si
-    mov [cs:return_point + 2], ds
-    call draw_lines             ; rows without either link are passed over
+    les bx, [window_top]
+    mov [return_point], bx
+    mov [return_point + 2], es
+    mov dl, 0                   ; no row drawn yet
+    push ax
+    call link_row               ; the old selection's row
+    pop ax
+    mov al, ah
+    call link_row               ; the new one's, unless the same
     pop word [key_mask]
     mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
     mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
     cmp word [picture_count], 1
-    jbe hot_key.done
+    jbe link_row.done
     mov ax, [first_link_row]
     jmp mark_dirty
+
+; link_row: draws the cells of the links of link_pair in the row of link AL,
+; when that link is in the window and its row is not DL.
+;   in/out: DL = the row drawn last (0: none)
+;   changes: AX, BX, CX, SI, DI, BP, ES; DS = CS after
+link_row:
+    cmp al, [first_link]
+    jb .done
+    cmp al, [last_link]
+    ja .done
+    mov ah, 0
+    shl ax, 1
+    shl ax, 1
+    xchg ax, di
+    mov ax, video_segment
+    mov es, ax
+    mov al, [es:di + link_rows]
+    cmp al, dl
+    je .done
+    push ax
+    cbw
+    lds si, [es:di + link_starts]
+    call draw_line
+    pop dx
+.done:
+    ret
+
+; follow_link: the Enter key: shows the window from the selected link's
+; anchor when the link is in the window and the anchor exists.
+follow_link:
+    call link_range
+    cmp ah, bl
+    jb .done
+    cmp ah, al
+    ja .done
+    mov al, token_link_anchor
+    jmp short find_anchor
+.done:
+    ret
 
 ; hot_key: every key outside the key table: when the window holds the
 ; hot-key mark of its character, shows the window from the topic anchor.
@@ -422,7 +411,7 @@ go_back:
 ;   in:  DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 draw_title:
-    lds si, [document_start]
+    mov si, image_size          ; document_start, DS = CS
     xor ax, ax
     jmp draw_line
 
