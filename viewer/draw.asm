@@ -124,14 +124,15 @@ draw_cell:
     mov al, 0xFF
 .first_row:
     stosb
-%rep 15
+%rep 14
     add di, columns - 1
     movsb
 %endrep
-    add di, columns - 1         ; the first row below the glyph
-    mov al, [si - 1]            ; glyph row 15, repeated through the gap of a font glyph
+    add di, columns - 1
+    lodsb
+    stosb
     test ah, style_font_cell
-    jnz .gap
+    jnz .gap                    ; AL = glyph row 15, repeated through the gap
     mov al, 0
 .gap:
     mov cx, [cs:gap_rows]
@@ -139,12 +140,12 @@ draw_cell:
     jz .gap_row
     dec cx                      ; the last row is the underline
 .gap_row:
-    stosb
     add di, columns - 1
+    stosb
     loop .gap_row
     test ah, style_underline
     jz .done
-    mov byte [es:di], 0xFF
+    mov byte [es:di + columns - 1], 0xFF
 .done:
     pop di
     inc di
