@@ -2,8 +2,9 @@
 cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
-; table, rescans the window after a change, lights the labels and reads the
-; clock; never returns.
+; table and after it (and at start, entered at .after_key) sets the window's
+; top, rescans the window after a change and lights the labels; reads the
+; clock; never returns. A pass without a key changes nothing but the clock.
 main_loop:
     test byte [view_flags], status_due
     jz .keys
@@ -11,7 +12,7 @@ main_loop:
 .keys:
     mov ah, 0x01                ; key waiting: ZF set = none
     int 0x16
-    jz .after_key
+    jz .clock                   ; no key: nothing else has changed
     mov ah, 0x00                ; read key: AX = key word
     int 0x16
     and byte [view_flags], ~(help_fresh | status_drawn) & 0xFF
@@ -44,6 +45,7 @@ main_loop:
     pop ds
 .labels:
     call update_labels
+.clock:
     mov ah, 0x02                ; read clock: CH:CL:DH in BCD, CF = no reading
     int 0x1A
     jc main_loop

@@ -93,7 +93,7 @@ relocate_pictures:
     add di, 4
     loop relocate_pictures
 pictures_relocated:
-    jmp main_loop
+    jmp main_loop.after_key     ; the first scan and labels
 
 ; The 16-bit immediates of the instructions above are the settings.
 ega_window_rows     equ ega_rows_setting + 4
