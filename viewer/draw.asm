@@ -209,8 +209,8 @@ begin_rows:
 ; columns; the end token ends every row from there on. While link_pair
 ; names two links, only their cells are drawn (cell_handler link_cell): a
 ; link token of either opens link_gate, the colour token that ends the link
-; closes it (the highlight token behind a selected link's token does not),
-; and so does the colour token that starts every line; no blanks are drawn.
+; closes it and ends the row (the highlight token behind a selected link's
+; token does not); no blanks are drawn. link_gate is 0 at the start.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
 ;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
 ;        DS = CS
@@ -283,6 +283,9 @@ draw_lines:
     jmp .item
 .colour:
     shr byte [cs:link_gate], 1  ; a pending highlight, else the link's end
+    jnz .colour_set
+    jc .finish                  ; the link drawn has ended: so has its row
+.colour_set:
     mov [cs:draw_colour], ah
     call set_colour
     jmp .item

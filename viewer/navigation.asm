@@ -256,35 +256,35 @@ select_link:
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    mov [link_pair], ax         ; the old and the new selection
     mov byte [cell_handler], (link_cell - image_start) & 0xFF
     push word [key_mask]        ; kept as the scan found it
     les bx, [window_top]
     mov [return_point], bx
     mov [return_point + 2], es
-    mov dl, 0                   ; no row drawn yet
     push ax
-    call link_row               ; the old selection's row
+    call link_row               ; the old selection
     pop ax
     mov al, ah
-    call link_row               ; the new one's, unless the same
+    call link_row               ; the new one
     pop word [key_mask]
     mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
     mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
+    mov [link_gate], cl         ; closed, also behind a link that ran to its line end
     cmp word [picture_count], 1
     jbe link_row.done
     mov ax, [first_link_row]
     jmp mark_dirty
 
-; link_row: draws the cells of the links of link_pair in the row of link AL,
-; when that link is in the window and its row is not DL.
-;   in/out: DL = the row drawn last (0: none)
-;   changes: AX, BX, CX, SI, DI, BP, ES; DS = CS after
+; link_row: draws the cells of link AL when it is in the window: its row is
+; walked from the start to the link's end.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 link_row:
     cmp al, [first_link]
     jb .done
     cmp al, [last_link]
     ja .done
+    mov ah, al
+    mov [link_pair], ax         ; this link only
     mov ah, 0
     shl ax, 1
     shl ax, 1
@@ -292,13 +292,9 @@ link_row:
     mov ax, video_segment
     mov es, ax
     mov al, [es:di + link_rows]
-    cmp al, dl
-    je .done
-    push ax
     cbw
     lds si, [es:di + link_starts]
     call draw_line
-    pop dx
 .done:
     ret
 
