@@ -23,21 +23,16 @@ set_colour:
     mov dx, gc_index
     out dx, ax
     mov bh, 0
-    add bx, [cs:colour_bytes]
+    add bx, colour_bytes
     mov al, [es:bx]             ; the read loads the latches
     ret
 
-; prepare_colours: writes the 16 solid colour bytes just past the visible
-; screen, where set_colour finds the latches' background.
+; prepare_colours: writes the 16 solid colour bytes off screen, where
+; set_colour finds the latches' background.
 ;   in:  ES = video memory
 ;   changes: AX, DX, DI
 prepare_colours:
-    mov di, ega_screen_bytes
-    cmp byte [graphics_mode], vga_mode
-    jne .place_known
-    mov di, vga_screen_bytes
-.place_known:
-    mov [colour_bytes], di
+    mov di, colour_bytes
     mov dx, gc_index
     mov ax, gc_write_mode_2
     out dx, ax
@@ -51,11 +46,13 @@ prepare_colours:
     out dx, ax
     ret
 
-; The label colour bytes of key_mask bits 0 to 6, as status text offsets
-; (update_labels), in the room before the status text.
+; The label colour bytes of key_mask bits 0 to 6, then of F7 and Esc, Tab
+; and Enter, as status text offsets (update_labels), in the room before the
+; status text.
 key_labels:
     db label_up - status_text, label_page_up - status_text
     db label_home - status_text, label_down - status_text
     db label_page_down - status_text, label_end - status_text
-    db label_help - status_text
+    db label_help - status_text, label_always - status_text
+    db label_tab - status_text, label_enter - status_text
 key_labels_end:

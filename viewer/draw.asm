@@ -2,6 +2,22 @@
 ; rows, pictures, the one-row scroll and the window scan.
 cpu 8086
 
+; normalise: turns DS:SI into the same place with SI below 16.
+;   in/out: DS:SI
+normalise:
+    push ax
+    push cx
+    mov ax, si
+    mov cl, 4
+    shr ax, cl
+    mov cx, ds
+    add ax, cx
+    mov ds, ax
+    and si, 15
+    pop cx
+    pop ax
+    ret
+
 ; walk_normalise: normalises DS:SI and sets walk_limit, the offset in the new
 ; segment at which the walk reaches document_end, so that no walk runs past
 ; the document whatever its bytes are.
@@ -40,7 +56,7 @@ walk_normalise:
 start_walk:
     call walk_normalise
     jnc .done
-    mov word [cs:walk_limit], no_walk_limit
+    dec word [cs:walk_limit]    ; 0 to no_walk_limit
 .done:
     ret
 
@@ -101,35 +117,35 @@ cell_if_room:
 ;   changes: AX, CX
 draw_cell:
     mov ah, [cs:draw_style]
+    push di
     lodsb
     test ah, style_overline
     jz .first_row
     mov al, 0xFF
 .first_row:
-    mov [es:di], al
-%assign glyph_row 1
-%rep 15
-    lodsb
-    mov [es:di + glyph_row * columns], al
-  %assign glyph_row glyph_row + 1
+    stosb
+%rep 14
+    add di, columns - 1
+    movsb
 %endrep
+    add di, columns - 1
+    lodsb
+    stosb
     test ah, style_font_cell
     jnz .gap                    ; AL = glyph row 15, repeated through the gap
     mov al, 0
 .gap:
-    push di
-    add di, 16 * columns
     mov cx, [cs:gap_rows]
     test ah, style_underline
     jz .gap_row
     dec cx                      ; the last row is the underline
 .gap_row:
-    stosb
     add di, columns - 1
+    stosb
     loop .gap_row
     test ah, style_underline
     jz .done
-    mov byte [es:di], 0xFF
+    mov byte [es:di + columns - 1], 0xFF
 .done:
     pop di
     inc di
@@ -168,18 +184,11 @@ fill_blank:
     rep stosb
     ret
 
-; draw_lines: draws text rows of a token stream, each row over all 80
-; columns; the end token ends every row from there on. While link_pair
-; names two links, only their cells are drawn (cell_handler link_cell): a
-; link token of either opens link_gate, the colour token that ends the link
-; closes it (the highlight token behind a selected link's token does not),
-; and so does the colour token that starts every line.
-;   in:  AX = first screen row, CX = row count, DS:SI = stream
-;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
-;        DS = CS
-;   changes: AX, BX, CX, DX, SI, DI, BP, ES
-draw_lines:
-    push cx
+; begin_rows: prepares the drawing of text rows from screen row AX:
+; row_bytes, cell_row and gap_rows, ES = video memory, the XOR function and
+; the colour draw_colour.
+;   changes: AX, BX, CX, DX, ES
+begin_rows:
     xchg ax, bx
     mov ax, columns
     mul word [cs:row_height]
@@ -194,53 +203,27 @@ draw_lines:
     mov dx, gc_index
     mov ax, gc_xor
     out dx, ax
-    call set_colour
+    jmp set_colour
+
+; draw_lines: draws text rows of a token stream, each row over all 80
+; columns; the end token ends every row from there on. While link_pair
+; names two links, only their cells are drawn (cell_handler link_cell): a
+; link token of either opens link_gate, the colour token that ends the link
+; closes it and ends the row (the highlight token behind a selected link's
+; token does not); no blanks are drawn. link_gate is 0 at the start.
+;   in:  AX = first screen row, CX = row count, DS:SI = stream
+;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
+;        DS = CS
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES
+draw_line:                      ; one row
+    mov cx, 1
+draw_lines:
+    push cx
+    call begin_rows
     call start_walk
     pop cx
 .row:
     push cx
-    mov bx, [cs:link_pair]
-    test bh, bh
-    jle .draw_row               ; whole rows, or the status line's cells
-    push es                     ; a row without a link token of either link
-    push ds                     ; is passed over (string searches for the
-    pop es                      ; line end, then for 0x06 before it)
-    mov di, si
-    mov ch, 0xFF                ; CX: more than any line holds
-    mov al, token_line_end
-.line_end_search:
-    repne scasb
-    cmp byte [di], 0x09
-    jne .line_end_search        ; the 0x0A of a glyph
-    push di
-    mov cx, di
-    sub cx, si
-    mov di, si
-    mov al, token_link
-.link_search:
-    repne scasb
-    jne .searched
-    cmp [di], bh
-    je .last_row
-    cmp [di], bl
-    jne .link_search
-    mov bl, bh                  ; the row is drawn; BH may follow on it
-    jmp short .link_search
-.last_row:                      ; BH is the later link: its row is the last
-    mov bp, sp
-    mov byte [bp + 4], 1        ; the row count pushed at .row
-.linked_row:
-    pop di
-    pop es
-    jmp short .draw_row
-.searched:
-    cmp bl, bh
-    je .linked_row              ; BL found (or BL = BH: the row is walked)
-.passed:
-    pop si
-    inc si                      ; past the line end
-    pop es
-    jmp .row_done
 .draw_row:
     mov di, [cs:cell_row]
     lea ax, [di + columns]
@@ -299,7 +282,10 @@ draw_lines:
     mov [cs:draw_style], ah
     jmp .item
 .colour:
-    shr word [cs:link_gate], 1  ; a pending highlight, else the link's end
+    shr byte [cs:link_gate], 1  ; a pending highlight, else the link's end
+    jnz .colour_set
+    jc .finish                  ; the link drawn has ended: so has its row
+.colour_set:
     mov [cs:draw_colour], ah
     call set_colour
     jmp .item
@@ -334,24 +320,13 @@ draw_lines:
     mov cx, [cs:cell_row_end]
     sub cx, di
     jbe .row_done
-    loop .blanks
-    push ds                     ; one column left: a cell of font glyph 0x20
-    push si
-    push cs
-    pop ds
-    mov si, font + (' ' - first_font_code) * 16
-    call draw_cell
-    pop si
-    pop ds
-    jmp short .row_done
-.blanks:
-    inc cx
     call fill_blank             ; the columns left, as blanks (font glyph 0x20)
 .row_done:
     mov ax, [cs:row_bytes]
     add [cs:cell_row], ax
     pop cx
     loop .next_row
+.end_rows:                      ; the graphics controller back to its defaults
     mov dx, gc_index
     mov ax, gc_replace
     out dx, ax
@@ -363,28 +338,11 @@ draw_lines:
 .next_row:
     jmp .row
 
-; gated_lines: draw_lines drawing only the cells inside the links BL and BH
-; (link_pair) and those that link_gate lets through, and no blanks unless BH
-; is 0; the key mask stays. With BH a link number (1..0x7F), a row without
-; a link token of BL or BH is passed over, and the row of BH is the last;
-; BH above 0x7F (the status line) walks every row.
-;   in:  as draw_lines; BX = link_pair
-;   changes: as draw_lines; CX = 0 after
-gated_lines:
-    mov [cs:link_pair], bx
-    mov byte [cs:cell_handler], (link_cell - image_start) & 0xFF
-    push word [cs:key_mask]
-    call draw_lines
-    pop word [key_mask]
-    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
-    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
-    ret
-
 ; set_clip_line: clip_line = the last pixel row above the dirty rows.
 ;   changes: AX, DX (DS = CS)
 set_clip_line:
     mov al, [dirty_first_row]
-    mov ah, 0
+    cbw                         ; rows lie below 0x80
     mul word [row_height]
     dec ax
     mov [clip_line], ax
@@ -469,7 +427,7 @@ draw_picture:
     mov al, bl
     sub al, [cs:dirty_last_row]
     jbe .bottom_known
-    mov ah, 0                   ; rows below the dirty rows are left out
+    cbw                         ; rows below the dirty rows are left out
     mul word [cs:row_height]
     sub cx, ax
     jbe .quit
@@ -483,7 +441,7 @@ draw_picture:
     mov bl, [cs:dirty_last_row]
 .bottom_known:
     mov al, bl
-    mov ah, 0
+    cbw
     inc ax
     mul word [cs:row_height]
     dec ax                      ; bottom pixel row
@@ -540,9 +498,9 @@ draw_picture:
 ; scroll_window: moves the window's contents by one text row, copying video
 ; memory through the latches; the row that comes free is left to the caller.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
-;   changes: AX, CX, DX, SI, DI, ES
+;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
-    push ax
+    xchg ax, bx
     mov ax, columns
     mul word [row_height]
     mov di, ax                  ; row 1
@@ -552,8 +510,7 @@ scroll_window:
     xchg ax, cx                 ; bytes of window_rows - 1 text rows
     mov si, di
     shl si, 1                   ; row 2
-    pop ax
-    test al, al
+    test bl, bl
     jz .copy
     xchg si, di                 ; contents down: last byte first
     add si, cx
@@ -578,21 +535,37 @@ scroll_window:
 
 ; scan_window: walks the window's lines from window_top: draws the pictures
 ; that reach into the dirty rows (also from lines below the window), collects
-; the link range and the key mask of the window's rows, and sets at_end when
-; the end token lies in the window.
+; the link range, the row of each link and where that row starts (link_starts,
+; link_rows) and the key mask of the window's rows, and sets at_end when the
+; end token lies in the window.
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
     and byte [view_flags], ~(rescan_due | at_end) & 0xFF
     call set_clip_line
-    mov bx, scan_row_limit << 8 | 1 ; BL = text row, BH = the last row to walk
+    mov bx, scan_row_limit << 8 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
     ja .walk
     mov bh, [window_rows]       ; no pictures: none from below reaches up
 .walk:
     mov cx, 0x00FF              ; CL = first link, CH = last link: none yet
+    mov ax, video_segment       ; ES: the link table off screen
+    mov es, ax
     lds si, [window_top]
     call start_walk
-.line:
+    jmp short .line_end         ; on to row 1
+.end_token:
+    cmp bl, [cs:window_rows]
+    ja .done
+    or byte [cs:view_flags], at_end
+.done:
+    mov [cs:first_link], cx     ; first_link, then last_link
+    ret
+.line_end:
+    inc bx
+    cmp bl, bh
+    ja .done
+    mov dx, si                  ; DS:DX = the row's start, BP its segment
+    mov bp, ds
     xor di, di                  ; DI = the column
     jmp short .item
 .two_columns:
@@ -625,44 +598,47 @@ scan_window:
     mov [cs:first_link_row], bl
 .not_first:
     cmp ah, ch
-    jbe .item
+    jbe .link_start
     mov ch, ah
     mov [cs:last_link_row], bl
-    jmp .item
+.link_start:                    ; link AH: its row and where that starts
+    mov al, ah
+    mov ah, 0
+    shl ax, 1
+    shl ax, 1
+    xchg ax, bx                 ; BX = 4 * link, AL = row
+    mov [es:bx + link_starts], dx
+    mov [es:bx + link_starts + 2], bp
+    mov [es:bx + link_rows], al
+    xchg ax, bx
+    jmp short .item
 .key_mask:
     mov [cs:key_mask], ah
-    jmp .item
+.next:
+    jmp short .item
 .skip:
     mov al, ah
     mov ah, 0
     add di, ax
-    jmp .item
+    jmp short .item
 .picture:
     cmp bl, [cs:dirty_first_row]
-    jb .item
-    mov bp, di
+    jb .next
     push bx
     push cx
+    push dx
     push si
     push di
+    push bp
     push ds
+    mov bp, di
     mov al, ah
     call draw_picture
     pop ds
+    pop bp
     pop di
     pop si
+    pop dx
     pop cx
     pop bx
-    jmp .item
-.line_end:
-    inc bx
-    cmp bl, bh
-    ja .done
-    jmp .line
-.end_token:
-    cmp bl, [cs:window_rows]
-    ja .done
-    or byte [cs:view_flags], at_end
-.done:
-    mov [cs:first_link], cx     ; first_link, then last_link
-    ret
+    jmp short .next

@@ -18,7 +18,7 @@ show_help:
 .centre:
     shr ax, 1
     mov [help_row], al
-    lds si, [help_page_pointer]
+    mov si, help_page           ; DS = CS
     mov cx, help_lines
     call draw_lines
     mov al, [help_row]
@@ -34,33 +34,104 @@ show_help:
     pop word [cs:row_height]
     ret
 
-; draw_status: the status line, whole at its first drawing after a key (the
+; draw_status: the status line with its scroll indicator (up-down arrow, or
+; the triangle pointing down at the top, up at the end), whole at its first drawing after a key (the
 ; labels and the indicator's glyph may have changed), else only the cells
-; that a tick changes: those of the scroll indicator's and the clock's
-; colour tokens.
+; that the tick changed: the scroll indicator (and the blank before it when
+; the style draws lines under or over it) and the clock's changed digits. A
+; document's own status line does not change.
 ;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 draw_status:
-    call set_indicator
+    mov al, [view_flags]
+    mov dl, al
+    and al, ~status_due & 0xFF
+    or al, status_drawn
+    mov [view_flags], al
+    mov al, dl                  ; the scroll indicator by at_top and at_end
+    and al, at_top | at_end
+    shr al, 1
+    mov bx, indicator_glyphs
+    xlatb
+    mov [status_indicator], al
     mov ax, [window_rows]
     inc ax
-    mov cx, 1
-    mov bx, status_link_pair
-    mov word [link_gate], status_cells_gate ; draw_lines does not look at it
-    mov dl, [view_flags]
-    or byte [view_flags], status_drawn
-    lds si, [status_line]
     test dl, status_drawn
-    jz .whole
-    jmp gated_lines
-.whole:
-    jmp draw_lines
+    jnz .tick
+    lds si, [status_line]
+    jmp draw_line
+.tick:
+    cmp byte [status_line + 1], (status_text - image_start) >> 8
+    jne status_cells.done       ; a document's own, at an offset below 16
+    call begin_rows
+    mov al, [status_rest_style]
+    or al, style_font_cell
+    mov [draw_style], al
+    mov si, status_indicator - 1
+    mov di, status_indicator_column - 1
+    mov bh, 2                   ; the indicator
+    test al, style_underline | style_overline
+    jz .indicator
+    mov bh, 3                   ; and the blank before it
+.indicator:
+    call status_cells
+    mov si, status_clock
+    mov di, status_clock_column
+    mov bh, [clock_changes]
+    call status_cells
+    jmp draw_lines.end_rows
+
+; status_cells: draws the font cells of the status text from SI whose bits
+; are set in BH (bit 0 the first), from column DI of the status row that
+; begin_rows prepared, in the colour of the colour token just before SI.
+;   changes: AX, BX, CX, DX, SI, DI
+status_cells:
+    mov al, [si - 1]
+    mov [draw_colour], al
+    push bx
+    call set_colour
+    pop bx
+    add di, [cell_row]
+.cell:
+    lodsb
+    shr bh, 1
+    jnc .next
+    push si
+    mov ah, 16
+    mul ah
+    add ax, font - first_font_code * 16
+    xchg ax, si
+    call draw_cell
+    dec di
+    pop si
+.next:
+    inc di
+    test bh, bh
+    jnz .cell
+.done:
+    ret
 
 ; update_labels: lights each key label whose key works (label_highlight)
-; and dims the others (label_colour).
-;   changes: AX, BX, CX, DX, SI
+; and dims the others (label_colour): the keys of key_mask bits 0 to 6, F7
+; and Esc always, Tab when the window holds a link, Enter when the selection
+; is one of the window's links.
+;   changes: AX, BX, CX, DX, SI, DI
 update_labels:
+    mov bx, [first_link]        ; BL = first_link, BH = last_link
+    mov cl, [selected_link]
+    cmp cl, bl
+    cmc
+    jnc .enter                  ; before the first link: Enter unlit
+    cmp bh, cl
+    cmc                         ; CF = not behind the last link
+.enter:
+    rcl ah, 1                   ; Enter, bit 9 of DI
+    cmp bh, 1
+    cmc                         ; CF = a link in the window
+    rcl ah, 1                   ; Tab, bit 8
+    mov al, [key_mask]
+    or al, 0x80                 ; F7 and Esc, bit 7
+    xchg ax, di
     mov dx, [label_colour]      ; DL = label_colour, DH = label_highlight
-    mov ah, [key_mask]
     mov si, key_labels
     mov cx, key_labels_end - key_labels
     mov bh, 0
@@ -68,43 +139,32 @@ update_labels:
     lodsb
     mov bl, al
     mov al, dl
-    shr ah, 1
+    shr di, 1
     jnc .store
     mov al, dh
 .store:
     mov [status_text + bx], al
     loop .key
-    mov [label_always], dh
-    mov al, dl                  ; Tab
-    mov ah, dl                  ; Enter
-    mov bx, [first_link]        ; BL = first_link, BH = last_link
-    test bh, bh
-    jz .links
-    mov al, dh
-    mov cl, [selected_link]
-    cmp cl, bl
-    jb .links
-    cmp cl, bh
-    ja .links
-    mov ah, dh
-.links:
-    mov [label_tab], al
-    mov [label_enter], ah
     ret
 
 
 ; clock_tick: when the seconds have changed: writes the time into the status
-; text (a blank for a leading zero of the hours), flips the indicator's
-; brightness and makes the status line due.
+; text (a blank for a leading zero of the hours), notes in clock_changes the
+; cells whose character changed, flips the indicator's brightness and makes
+; the status line due.
 ;   in:  CH = hours, CL = minutes, DH = seconds, all BCD
-;   changes: AX, CX, DI, ES
+;   changes: AX, BX, CX, DI, ES
 clock_tick:
     cmp dh, [last_seconds]
     je .done
     mov [last_seconds], dh
+    or byte [view_flags], status_due
+    xor byte [status_indicator_colour], indicator_blink_bit
     push cs
     pop es
     mov di, status_clock
+    or byte [di], '0' ^ ' '     ; the blank of a leading zero compares as the zero
+    mov bx, 1                   ; BL = the bit of the cell at DI, BH = cells changed
     xchg ax, cx
     push ax
     mov al, ah
@@ -113,24 +173,21 @@ clock_tick:
     call put_bcd
     mov al, dh
     call put_bcd
-    or byte [view_flags], status_due
-    xor byte [status_indicator_colour], indicator_blink_bit
+    mov [clock_changes], bh     ; drawn before the next reading
     cmp byte [di - 9], '0'      ; DI = status_clock + 9
     jne .done
     mov byte [di - 9], ' '
 .done:
     ret
 
-; put_bcd: writes the BCD byte AL as two digits at ES:DI and steps over
-; them and the colon behind them.
-;   changes: AX, CL, DI
-put_bcd:
-    mov ah, al
-    and ah, 0x0F
-    mov cl, 4
-    shr al, cl
-    add ax, '00'
-    stosw
-    inc di
-.done:
+; put_digit: writes AL at ES:DI when it differs from the byte there, then
+; setting the cell's bit BL in BH; steps to the next cell.
+;   changes: DI, BL
+put_digit:
+    scasb
+    je .same
+    mov [di - 1], al
+    or bh, bl
+.same:
+    shl bl, 1
     ret

@@ -1,19 +1,18 @@
-; main_loop.asm: the polling loop, the key dispatch, the scroll indicator
-; and the way out.
+; main_loop.asm: the polling loop, the key dispatch and the way out.
 cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
-; table, rescans the window after a change, lights the labels and reads the
-; clock; never returns.
+; table and after it (and at start, entered at .after_key) sets the window's
+; top, rescans the window after a change and lights the labels; reads the
+; clock; never returns. A pass without a key changes nothing but the clock.
 main_loop:
     test byte [view_flags], status_due
     jz .keys
     call draw_status
-    and byte [view_flags], ~status_due & 0xFF
 .keys:
     mov ah, 0x01                ; key waiting: ZF set = none
     int 0x16
-    jz .after_key
+    jz .clock                   ; no key: nothing else has changed
     mov ah, 0x00                ; read key: AX = key word
     int 0x16
     and byte [view_flags], ~(help_fresh | status_drawn) & 0xFF
@@ -46,22 +45,24 @@ main_loop:
     pop ds
 .labels:
     call update_labels
+.clock:
     mov ah, 0x02                ; read clock: CH:CL:DH in BCD, CF = no reading
     int 0x1A
     jc main_loop
     call clock_tick
     jmp main_loop
 
-; set_indicator: the scroll indicator: up-down arrow, or the triangle
-; pointing down at the top, up at the end.
-;   changes: AL, BX
-set_indicator:
-    mov bx, indicator_glyphs
-    mov al, [view_flags]
-    and al, at_top | at_end
-    shr al, 1
-    xlatb
-    mov [status_indicator], al
+; check_key: makes the key handler that calls it return at once when a flag
+; of AL is set in view_flags or the bit AH is clear in key_mask.
+;   in:  AL = blocking view_flags bits, AH = key_mask bit
+check_key:
+    test [view_flags], al
+    jnz .blocked
+    test [key_mask], ah
+    jnz .allowed
+.blocked:
+    pop ax                      ; back to the handler's caller
+.allowed:
     ret
 
 ; leave: the Esc handler: restores the video mode found at start, prints the

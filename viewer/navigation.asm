@@ -176,40 +176,6 @@ lines_back_from:                ; from DS:SI instead
 .done:
     jmp set_top
 
-; find_token: walks from DS:SI for the token AX over at most CX line ends.
-;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
-;   out: CF clear: DS:SI just after the token; CF set: not found
-;   changes: AX, CX, DX, SI, DS
-find_token:
-    xchg ax, dx
-    call start_walk
-.item:
-    call read_item
-    test ax, ax
-    jz .missing
-    cmp ax, dx
-    je .found
-    cmp al, token_line_end
-    jne .item
-    loop .item
-.missing:
-    stc
-.found:
-    ret
-
-; check_key: makes the key handler that calls it return at once when a flag
-; of AL is set in view_flags or the bit AH is clear in key_mask.
-;   in:  AL = blocking view_flags bits, AH = key_mask bit
-check_key:
-    test [view_flags], al
-    jnz .blocked
-    test [key_mask], ah
-    jnz .allowed
-.blocked:
-    pop ax                      ; back to the handler's caller
-.allowed:
-    ret
-
 ; page_up: the PgUp key: one window back.
 page_up:
     mov ax, key_page_up << 8 | at_top
@@ -237,106 +203,6 @@ home_key:
     or byte [view_flags], at_top
     les ax, [body_start]
     jmp show_from
-
-; end_key: the End key: the last window, its last line on the bottom row.
-end_key:
-    mov ax, key_end << 8 | at_end
-    call check_key
-    mov cx, [window_rows]
-    lds si, [document_end]
-    call lines_back_from
-    jmp short redraw_window
-
-; jump_to: shows the window from DS:SI.
-jump_to:
-    call set_top
-    jmp redraw_window
-
-; show_from: shows the window from ES:AX.
-show_from:
-    mov [window_top], ax
-    mov [window_top + 2], es
-    ; on into redraw_window
-
-; redraw_window: draws all window rows from window_top; the help box goes,
-; the scan is due and every window row is dirty. A box that stood from row 0
-; covered the title and may reach the status line: both come back too.
-;   in:  DS = CS
-;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
-redraw_window:
-    test byte [view_flags], help_shown
-    jz .window
-    cmp byte [help_row], 0
-    jne .window
-    call draw_title
-    or byte [view_flags], status_due
-.window:
-    mov ax, 1
-    mov cx, [window_rows]
-    lds si, [window_top]
-    call draw_lines
-    and byte [view_flags], ~help_shown & 0xFF
-    mov al, 1
-    mov ah, [window_rows]
-    ; on into mark_dirty
-
-; mark_dirty: rows AL to AH are the dirty rows; the scan is due.
-mark_dirty:
-    mov [dirty_first_row], ax
-    or byte [view_flags], rescan_due
-    ret
-
-; draw_title: draws the title line on screen row 0 from document_start.
-;   in:  DS = CS
-;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
-draw_title:
-    lds si, [document_start]
-    xor ax, ax
-    mov cx, 1
-    jmp draw_lines
-
-; line_up: the Up key: one line back, the contents move down one row and
-; row 1 is drawn. A window that reaches body_start is drawn whole: when it
-; stood just behind an anchor on the first line, that line is already shown.
-line_up:
-    mov ax, key_up << 8 | at_top
-    call check_key
-    mov cx, 1
-    call lines_back
-    test byte [view_flags], at_top
-    jz .scroll
-    jmp redraw_window
-.scroll:
-    mov al, 1
-    call scroll_window
-    lds si, [window_top]
-    mov ax, 1
-    jmp short draw_one_row
-
-; line_down: the Down key: one line on, the contents move up one row and the
-; last row is drawn from the line window_rows - 1 lines below the new top.
-line_down:
-    mov ax, key_down << 8 | at_end
-    call check_key
-    mov cx, 1
-    call lines_forward
-    mov al, 0
-    call scroll_window
-    mov cx, [window_rows]
-    dec cx
-    lds si, [window_top]
-    call skip_lines
-    mov ax, [cs:window_rows]
-    ; on into draw_one_row
-
-; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
-draw_one_row:
-    push ax
-    mov cx, 1
-    call draw_lines
-    pop ax
-    mov ah, al
-    jmp mark_dirty
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
@@ -381,9 +247,8 @@ previous_link:
     ; on into select_link
 
 ; select_link: makes AH the selected link; Ctrl+Enter will come back here.
-; Only the cells of the old and the new selection are drawn again: the rows
-; from window row 1 to the later link's row, those without either link
-; passed over by string searches; where pictures may cover them, the scan
+; Only the cells of the old and the new selection are drawn again, in the
+; rows that the scan found them in; where pictures may cover them, the scan
 ; draws the pictures of the rows from the first link to the last again.
 ; With the help box up the whole window is redrawn instead.
 select_link:
@@ -391,22 +256,47 @@ select_link:
     mov [selected_link], ah
     test byte [view_flags], help_shown
     jnz redraw_window
-    cmp al, ah
-    jbe .ordered
-    xchg al, ah
-.ordered:
-    xchg ax, bx                 ; BL, BH = the old and the new selection, the larger in BH
-    mov cl, [last_link_row]
-    mov ch, 0
-    mov ax, 1
-    lds si, [window_top]
-    mov [cs:return_point], si
-    mov [cs:return_point + 2], ds
-    call gated_lines            ; rows without either link are passed over
+    mov byte [cell_handler], (link_cell - image_start) & 0xFF
+    push word [key_mask]        ; kept as the scan found it
+    les bx, [window_top]
+    mov [return_point], bx
+    mov [return_point + 2], es
+    push ax
+    call link_row               ; the old selection
+    pop ax
+    mov al, ah
+    call link_row               ; the new one
+    pop word [key_mask]
+    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
+    mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
+    mov [link_gate], cl         ; closed, also behind a link that ran to its line end
     cmp word [picture_count], 1
-    jbe follow_link.done
+    jbe link_row.done
     mov ax, [first_link_row]
     jmp mark_dirty
+
+; link_row: draws the cells of link AL when it is in the window: its row is
+; walked from the start to the link's end.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+link_row:
+    cmp al, [first_link]
+    jb .done
+    cmp al, [last_link]
+    ja .done
+    mov ah, al
+    mov [link_pair], ax         ; this link only
+    mov ah, 0
+    shl ax, 1
+    shl ax, 1
+    xchg ax, di
+    mov ax, video_segment
+    mov es, ax
+    mov al, [es:di + link_rows]
+    cbw
+    lds si, [es:di + link_starts]
+    call draw_line
+.done:
+    ret
 
 ; follow_link: the Enter key: shows the window from the selected link's
 ; anchor when the link is in the window and the anchor exists.
@@ -418,19 +308,6 @@ follow_link:
     ja .done
     mov al, token_link_anchor
     jmp short find_anchor
-.done:
-    ret
-
-; go_back: the Ctrl+Enter key: shows the window from return_point.
-go_back:
-    les ax, [return_point]
-    mov dx, es
-    test dx, dx
-    jz .done
-    cmp ax, [window_top]
-    jne show_from
-    cmp dx, [window_top + 2]
-    jne show_from
 .done:
     ret
 
@@ -464,3 +341,112 @@ find_anchor:
     jnc jump_to
 hot_key.done:
     ret
+
+; jump_to: shows the window from DS:SI.
+jump_to:
+    call set_top
+    jmp redraw_window
+
+; show_from: shows the window from ES:AX.
+show_from:
+    mov [window_top], ax
+    mov [window_top + 2], es
+    ; on into redraw_window
+
+; redraw_window: draws all window rows from window_top; the help box goes,
+; the scan is due and every window row is dirty. A box that stood from row 0
+; covered the title and may reach the status line: both come back too.
+;   in:  DS = CS
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+redraw_window:
+    test byte [view_flags], help_shown
+    jz .window
+    cmp byte [help_row], 0
+    jne .window
+    call draw_title
+    or byte [view_flags], status_due
+.window:
+    mov ax, 1
+    mov cx, [window_rows]
+    lds si, [window_top]
+    call draw_lines
+    and byte [view_flags], ~help_shown & 0xFF
+    mov al, 1
+    mov ah, [window_rows]
+    ; on into mark_dirty
+
+; mark_dirty: rows AL to AH are the dirty rows; the scan is due.
+mark_dirty:
+    mov [dirty_first_row], ax
+    or byte [view_flags], rescan_due
+    ret
+
+; end_key: the End key: the last window, its last line on the bottom row.
+end_key:
+    mov ax, key_end << 8 | at_end
+    call check_key
+    mov cx, [window_rows]
+    lds si, [document_end]
+    call lines_back_from
+    jmp short redraw_window
+
+; go_back: the Ctrl+Enter key: shows the window from return_point.
+go_back:
+    les ax, [return_point]
+    mov dx, es
+    test dx, dx
+    jz .done
+    cmp ax, [window_top]
+    jne show_from
+    cmp dx, [window_top + 2]
+    jne show_from
+.done:
+    ret
+
+; draw_title: draws the title line on screen row 0 from document_start.
+;   in:  DS = CS
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+draw_title:
+    mov si, image_size          ; document_start, DS = CS
+    xor ax, ax
+    jmp draw_line
+
+; line_up: the Up key: one line back, the contents move down one row and
+; row 1 is drawn. A window that reaches body_start is drawn whole: when it
+; stood just behind an anchor on the first line, that line is already shown.
+line_up:
+    mov ax, key_up << 8 | at_top
+    call check_key
+    mov cx, 1
+    call lines_back
+    test byte [view_flags], at_top
+    jnz redraw_window
+    mov al, 1
+    call scroll_window
+    lds si, [window_top]
+    mov ax, 1
+    jmp short draw_one_row
+
+; line_down: the Down key: one line on, the contents move up one row and the
+; last row is drawn from the line window_rows - 1 lines below the new top.
+line_down:
+    mov ax, key_down << 8 | at_end
+    call check_key
+    mov cx, 1
+    call lines_forward
+    mov al, 0
+    call scroll_window
+    mov cx, [window_rows]
+    dec cx
+    lds si, [window_top]
+    call skip_lines
+    mov ax, [cs:window_rows]
+    ; on into draw_one_row
+
+; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
+draw_one_row:
+    push ax
+    call draw_line
+    pop ax
+    mov ah, al
+    jmp mark_dirty

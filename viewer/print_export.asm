@@ -7,7 +7,7 @@ cpu 8086
 ;   changes: AX, BX, DX, SI, DS, and walk_limit
 print_text:
     cmp byte [print_enabled], 1
-    jne put_bcd.done
+    jne write_text.done
     lds si, [window_top]
     mov bx, print_byte
     jmp write_text
@@ -15,7 +15,7 @@ print_text:
 ; export_text: writes the whole document to standard output, then 0x1A,
 ; and ends with exit code 1; never returns.
 export_text:
-    lds si, [document_start]
+    mov si, image_size          ; document_start, DS = CS
     mov bx, output_byte
     call write_text
     mov al, end_of_file_mark

@@ -49,7 +49,6 @@ vga_height_setting:
     mov word [row_height], 18
     mov al, 0x12
 set_mode:
-    mov [graphics_mode], al
     cbw
     int 0x10
     ; view_flags, key_mask, the selection, the link range, the return point
@@ -61,22 +60,28 @@ set_mode:
     call draw_title
     jmp short picture_count_setting
 
-; normalise: turns DS:SI into the same place with SI below 16; in the room
-; before the picture count.
-;   in/out: DS:SI
-normalise:
-    push ax
-    push cx
-    mov ax, si
-    mov cl, 4
-    shr ax, cl
-    mov cx, ds
-    add ax, cx
-    mov ds, ax
-    and si, 15
-    pop cx
-    pop ax
+; find_token: walks from DS:SI for the token AX over at most CX line ends;
+; in the room before the picture count.
+;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
+;   out: CF clear: DS:SI just after the token; CF set: not found
+;   changes: AX, CX, DX, SI, DS
+find_token:
+    xchg ax, dx
+    call start_walk
+.item:
+    call read_item
+    test ax, ax
+    jz .missing
+    cmp ax, dx
+    je .found
+    cmp al, token_line_end
+    jne .item
+    loop .item
+.missing:
+    stc
+.found:
     ret
+
     times (picture_count_place - 1) - ($ - $$) nop
 picture_count_setting:
     mov cx, 1                   ; entries to relocate: pictures + 1
@@ -88,7 +93,7 @@ relocate_pictures:
     add di, 4
     loop relocate_pictures
 pictures_relocated:
-    jmp main_loop
+    jmp main_loop.after_key     ; the first scan and labels
 
 ; The 16-bit immediates of the instructions above are the settings.
 ega_window_rows     equ ega_rows_setting + 4

@@ -14,6 +14,7 @@ image_start:
 %include "variables.inc"
 %include "main_loop.asm"
 %include "colours.asm"
+%include "clock_digits.asm"
     times status_text_place - ($ - $$) db 0
 %include "status_text.inc"
     times entry_place - ($ - $$) db 0

@@ -309,6 +309,44 @@ TEST_F(ViewerTest, IndicatorBlinksOncePerSecond) {
     EXPECT_EQ(first & 0xF7, 0x87);
 }
 
+// A tick writes the cells whose text changed and no others: the blinking
+// scroll indicator and the clock digits that moved on.
+struct TickCase {
+    const char* name;
+    run::Clock from;
+    run::Clock to;
+    int cells;
+};
+
+class TickWrites : public ViewerTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickWrites, OnlyTheCellsThatChange) {
+    const TickCase& c = GetParam();
+    build(sixty_lines);
+    ASSERT_EQ(start(), StopReason::idle);
+    set_clock(c.from);
+    const uint64_t before = run::screen_changes(*session);
+    set_clock(c.to);
+    EXPECT_EQ(run::screen_changes(*session) - before, static_cast<uint64_t>(c.cells * row_height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, TickWrites,
+                         ::testing::Values(TickCase{"second", {9, 5, 1, true}, {9, 5, 2, true}, 2},
+                                           TickCase{"minute", {9, 5, 59, true}, {9, 6, 0, true}, 4},
+                                           TickCase{
+                                               "hour", {9, 59, 59, true}, {10, 0, 0, true}, 7}),
+                         CaseName{});
+
+TEST_F(ViewerTest, TickWritesNothingOnTheDocumentsOwnStatusLine) {
+    build("Title\n`!`c1EOwn `c1Fstatus line`!Line 01\n" + numbered_lines(2, 60));
+    ASSERT_EQ(start(), StopReason::idle);
+    tick();
+    const uint64_t before = run::screen_changes(*session);
+    tick();
+    EXPECT_EQ(run::screen_changes(*session), before);
+    EXPECT_EQ(text(25), "Own status line");
+}
+
 TEST_F(ViewerTest, DocumentStatusLineReplacesTheBuiltInOne) {
     build("Title\n`!`c1EOwn status line`!Line 01\n" + numbered_lines(2, 59) + "Line 60");
     ASSERT_EQ(start(), StopReason::idle);

@@ -18,7 +18,7 @@ namespace {
 using run::Machine;
 using run::StopReason;
 
-enum class Document { tour, tour_tall_rows, chinese, ascii, links };
+enum class Document { tour, tour_tall_rows, chinese, ascii, links, status_lines };
 
 struct WalkCase {
     const char* name;
@@ -44,6 +44,8 @@ std::string source_of(Document document) {
         return ascii_document();
     case Document::links:
         return links_document();
+    case Document::status_lines: // the built-in status line under- and overlined
+        return "`|=" + chinese_document();
     }
     return {};
 }
@@ -168,6 +170,9 @@ constexpr const char* text_walk =
 constexpr const char* links_walk =
     "tick Tab Tab Tab Shift+Tab Shift+Tab Shift+Tab Shift+Tab Enter Ctrl+Enter Tab Down Tab Up "
     "Shift+Tab PgDn Tab Enter Ctrl+Enter F1 Shift+Tab F1 Tab Tab Enter Up Up Down tick";
+// Ticks of a status line whose scroll indicator stands between drawn lines.
+constexpr const char* status_walk =
+    "tick tick tick Down tick @09:59:59 @10:00:00 tick Tab tick End tick";
 
 INSTANTIATE_TEST_SUITE_P(
     Viewer, Walks,
@@ -181,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"ascii_vga", Document::ascii, Machine::vga, text_walk},
         WalkCase{"ascii_ega", Document::ascii, Machine::ega, text_walk},
         WalkCase{"links_vga", Document::links, Machine::vga, links_walk},
-        WalkCase{"links_ega", Document::links, Machine::ega, links_walk}),
+        WalkCase{"links_ega", Document::links, Machine::ega, links_walk},
+        WalkCase{"status_lines_vga", Document::status_lines, Machine::vga, status_walk},
+        WalkCase{"status_lines_ega", Document::status_lines, Machine::ega, status_walk}),
     CaseName{});
 
 } // namespace
