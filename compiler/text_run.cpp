@@ -42,18 +42,19 @@ uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t c
     return reference;
 }
 
-constexpr size_t window_size = 16;
+constexpr size_t window_size = 32;
 
 #if defined(__SSE2__)
-// Bit i of `plain` is set when byte i is placed as itself (blank to 0xA0
-// without the backslash and the command character), bit i of `high` when it
-// is a glyph byte (0xA1 or above).
+// For a window: bit i of `plain` is set when byte i is placed as itself
+// (blank to 0xA0 without the backslash and the command character), bit i of
+// `high` when it is a glyph byte (0xA1 or above).
 struct WindowBytes {
-    uint32_t plain;
-    uint32_t high;
+    uint64_t plain;
+    uint64_t high;
 };
 
-WindowBytes classify_window(const uint8_t* bytes) {
+// The same for the 16 bytes that one comparison takes.
+WindowBytes classify_half(const uint8_t* bytes) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i high =
         _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(first_double_width))), x);
@@ -66,12 +67,19 @@ WindowBytes classify_window(const uint8_t* bytes) {
                        static_cast<uint32_t>(_mm_movemask_epi8(high))};
 }
 
-// Sixteen glyph bytes are eight glyphs (a window starts at a character):
-// their references at once when all eight are listed already.
-bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
-    uint16_t found[8];
+WindowBytes classify_window(const uint8_t* bytes) {
+    const WindowBytes low = classify_half(bytes);
+    const WindowBytes high = classify_half(bytes + window_size / 2);
+    return WindowBytes{low.plain | high.plain << window_size / 2,
+                       low.high | high.high << window_size / 2};
+}
+
+// A window of glyph bytes is whole glyphs (a window starts at a character):
+// their references at once when all are listed already.
+bool listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
+    uint16_t found[window_size / 2];
     bool all_listed = true;
-    for (int k = 0; k < 8; ++k) {
+    for (size_t k = 0; k < window_size / 2; ++k) {
         const uint16_t code = static_cast<uint16_t>(source[2 * k] << 8 | source[2 * k + 1]);
         found[k] = references[code];
         all_listed &= found[k] != 0;
@@ -81,40 +89,40 @@ bool eight_listed_glyphs(const uint16_t* references, const uint8_t* source, uint
 }
 #endif
 
-// Places what it can of the 16 source bytes at `source` (all of them read):
-// plain bytes and whole glyphs, no character starting at or beyond `room`.
-// Writes up to 16 bytes at `out`; returns the bytes taken, 0 when the first
-// byte needs the careful path.
+// Places what it can of the window_size source bytes at `source` (all of
+// them read): plain bytes and whole glyphs, no character starting at or
+// beyond `room`. Writes up to window_size bytes at `out`; returns the bytes
+// taken, 0 when the first byte needs the careful path.
 size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* source,
                     uint8_t* out, size_t room) {
 #if defined(__SSE2__)
     const WindowBytes bytes = classify_window(source);
-    constexpr uint32_t whole_window = (1u << window_size) - 1;
+    constexpr uint64_t whole_window = (uint64_t{1} << window_size) - 1;
     if (bytes.plain == whole_window && room >= window_size) {
         std::memcpy(out, source, window_size);
         return window_size;
     }
     if (bytes.high == whole_window && room >= window_size - 1 &&
-        eight_listed_glyphs(references, source, out))
+        listed_glyphs(references, source, out))
         return window_size;
-    const uint32_t good = bytes.plain | bytes.high;
-    const uint32_t run = static_cast<uint32_t>(__builtin_ctz(~good | (1u << window_size)));
+    const uint64_t good = bytes.plain | bytes.high;
+    const auto run = static_cast<uint32_t>(__builtin_ctzll(~good | uint64_t{1} << window_size));
     if (run == 0) return 0;
-    uint32_t leads = static_cast<uint32_t>(pair_leads(bytes.high & ((1u << run) - 1)));
+    uint64_t leads = pair_leads(bytes.high & ((uint64_t{1} << run) - 1));
     size_t end = run;
     // A lead whose second byte is not in the run is left to the careful path.
     if (leads >> (run - 1) & 1) {
         end = run - 1;
-        leads &= ~(1u << (run - 1));
+        leads &= ~(uint64_t{1} << (run - 1));
     }
     if (end > room) {
         // Characters start before `room`: a glyph at room - 1 ends behind it.
-        leads &= (1u << room) - 1;
+        leads &= (uint64_t{1} << room) - 1;
         end = (leads >> (room - 1) & 1) ? room + 1 : room;
     }
     std::memcpy(out, source, window_size);
     for (; leads != 0; leads &= leads - 1) {
-        const uint32_t lead = static_cast<uint32_t>(__builtin_ctz(leads));
+        const auto lead = static_cast<uint32_t>(__builtin_ctzll(leads));
         const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
         const uint16_t reference = reference_bytes(s, references, code);
         std::memcpy(out + lead, &reference, sizeof reference);
