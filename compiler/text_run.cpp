@@ -42,7 +42,8 @@ uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t c
     return reference;
 }
 
-constexpr size_t window_size = 32;
+// One bit a byte in a 64-bit mask.
+constexpr size_t window_size = 64;
 
 #if defined(__SSE2__)
 // For a window: bit i of `plain` is set when byte i is placed as itself
@@ -68,10 +69,14 @@ WindowBytes classify_half(const uint8_t* bytes) {
 }
 
 WindowBytes classify_window(const uint8_t* bytes) {
-    const WindowBytes low = classify_half(bytes);
-    const WindowBytes high = classify_half(bytes + window_size / 2);
-    return WindowBytes{low.plain | high.plain << window_size / 2,
-                       low.high | high.high << window_size / 2};
+    constexpr size_t compared_at_once = 16;
+    WindowBytes w{0, 0};
+    for (size_t i = 0; i < window_size; i += compared_at_once) {
+        const WindowBytes q = classify_half(bytes + i);
+        w.plain |= q.plain << i;
+        w.high |= q.high << i;
+    }
+    return w;
 }
 
 // A window of glyph bytes is whole glyphs (a window starts at a character):
@@ -97,7 +102,7 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
                     uint8_t* out, size_t room) {
 #if defined(__SSE2__)
     const WindowBytes bytes = classify_window(source);
-    constexpr uint64_t whole_window = (uint64_t{1} << window_size) - 1;
+    constexpr uint64_t whole_window = ~uint64_t{0};
     if (bytes.plain == whole_window && room >= window_size) {
         std::memcpy(out, source, window_size);
         return window_size;
@@ -106,7 +111,8 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
         listed_glyphs(references, source, out))
         return window_size;
     const uint64_t good = bytes.plain | bytes.high;
-    const auto run = static_cast<uint32_t>(__builtin_ctzll(~good | uint64_t{1} << window_size));
+    const auto run = good == whole_window ? uint32_t{window_size}
+                                          : static_cast<uint32_t>(__builtin_ctzll(~good));
     if (run == 0) return 0;
     uint64_t leads = pair_leads(bytes.high & ((uint64_t{1} << run) - 1));
     size_t end = run;

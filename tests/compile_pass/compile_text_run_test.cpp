@@ -71,7 +71,7 @@ std::string random_text(std::mt19937& random, size_t size) {
         switch (random() % 8) {
         case 7: // Chinese after a few letters, so that whole windows of glyphs meet the wrap
                 // anywhere
-            text.append(random() % 32, 'b');
+            text.append(random() % 64, 'b');
             for (auto n = 20 + random() % 40; n > 0; --n) {
                 text += static_cast<char>(0xB2 + random() % 2);
                 text += static_cast<char>(0xA1 + random() % 30);
