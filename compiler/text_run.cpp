@@ -42,15 +42,22 @@ uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t c
     return reference;
 }
 
+// The GB2312 code of the character whose lead byte is at `lead`.
+uint16_t code_at(const uint8_t* lead) {
+    uint16_t pair;
+    std::memcpy(&pair, lead, sizeof pair);
+    return static_cast<uint16_t>(pair << 8 | pair >> 8);
+}
+
 // One bit a byte in a 64-bit mask.
 constexpr size_t window_size = 64;
 
 #if defined(__SSE2__)
-// For a window: bit i of `plain` is set when byte i is placed as itself
-// (blank to 0xA0 without the backslash and the command character), bit i of
-// `high` when it is a glyph byte (0xA1 or above).
+// For a window: bit i of `text` is set when byte i is placed as itself
+// (blank to 0xA0 without the backslash and the command character) or is a
+// glyph byte (0xA1 or above), bit i of `high` when it is a glyph byte.
 struct WindowBytes {
-    uint64_t plain;
+    uint64_t text;
     uint64_t high;
 };
 
@@ -60,11 +67,11 @@ WindowBytes classify_half(const uint8_t* bytes) {
     const __m128i high =
         _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(first_double_width))), x);
     const __m128i from_blank = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(' ')), x);
-    const __m128i excluded = _mm_or_si128(
-        high, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
-                           _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character)))));
-    const __m128i plain = _mm_andnot_si128(excluded, from_blank);
-    return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(plain)),
+    const __m128i excluded =
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
+                     _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))));
+    const __m128i text = _mm_andnot_si128(excluded, from_blank);
+    return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(text)),
                        static_cast<uint32_t>(_mm_movemask_epi8(high))};
 }
 
@@ -73,7 +80,7 @@ WindowBytes classify_window(const uint8_t* bytes) {
     WindowBytes w{0, 0};
     for (size_t i = 0; i < window_size; i += compared_at_once) {
         const WindowBytes q = classify_half(bytes + i);
-        w.plain |= q.plain << i;
+        w.text |= q.text << i;
         w.high |= q.high << i;
     }
     return w;
@@ -85,8 +92,7 @@ bool listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* o
     uint16_t found[window_size / 2];
     bool all_listed = true;
     for (size_t k = 0; k < window_size / 2; ++k) {
-        const uint16_t code = static_cast<uint16_t>(source[2 * k] << 8 | source[2 * k + 1]);
-        found[k] = references[code];
+        found[k] = references[code_at(source + 2 * k)];
         all_listed &= found[k] != 0;
     }
     if (all_listed) std::memcpy(out, found, sizeof found);
@@ -103,14 +109,14 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
 #if defined(__SSE2__)
     const WindowBytes bytes = classify_window(source);
     constexpr uint64_t whole_window = ~uint64_t{0};
-    if (bytes.plain == whole_window && room >= window_size) {
+    if (bytes.text == whole_window && bytes.high == 0 && room >= window_size) {
         std::memcpy(out, source, window_size);
         return window_size;
     }
     if (bytes.high == whole_window && room >= window_size - 1 &&
         listed_glyphs(references, source, out))
         return window_size;
-    const uint64_t good = bytes.plain | bytes.high;
+    const uint64_t good = bytes.text;
     const auto run = good == whole_window ? uint32_t{window_size}
                                           : static_cast<uint32_t>(__builtin_ctzll(~good));
     if (run == 0) return 0;
@@ -129,8 +135,7 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
     std::memcpy(out, source, window_size);
     for (; leads != 0; leads &= leads - 1) {
         const auto lead = static_cast<uint32_t>(__builtin_ctzll(leads));
-        const uint16_t code = static_cast<uint16_t>(source[lead] << 8 | source[lead + 1]);
-        const uint16_t reference = reference_bytes(s, references, code);
+        const uint16_t reference = reference_bytes(s, references, code_at(source + lead));
         std::memcpy(out + lead, &reference, sizeof reference);
     }
     return end;
