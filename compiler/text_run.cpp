@@ -25,10 +25,9 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
     return plain;
 }();
 
-bool starts_text_run(const CompileState& s, const uint8_t* source, size_t available) {
+bool starts_text_run(const uint8_t* source, size_t available) {
     uint8_t b = source[0];
-    return plain_text_bytes[b] ||
-           (b >= first_double_width && may_start_text_run(s, b) && available >= 2);
+    return plain_text_bytes[b] || (b >= first_double_width && available >= 2);
 }
 
 // The reference bytes of a glyph code, as they stand in memory; a new code is
@@ -145,31 +144,71 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
 #endif
 }
 
+// With box conversion a box-drawing character becomes its pieces, one column
+// each (a horizontal line two), so source and output part ways: places plain
+// bytes, pieces and glyphs at `at` as long as they start before `room`, a
+// character whose pieces would wrap apart left to the careful path. Returns
+// the source bytes taken; `placed` is set to the output bytes (the columns).
+size_t place_box_run(CompileState& s, const uint8_t* source, size_t available, size_t room,
+                     uint8_t* at, size_t& placed) {
+    size_t used = 0;
+    size_t columns = 0;
+    while (columns < room && used < available) {
+        const uint8_t b = source[used];
+        if (plain_text_bytes[b]) {
+            at[columns++] = b;
+            ++used;
+            continue;
+        }
+        if (b < first_double_width || used + 1 >= available) break;
+        const uint16_t code = code_at(source + used);
+        const BoxPiece box = box_piece_of(code);
+        if (box.count > 0) {
+            if (columns + static_cast<size_t>(box.count) > room) break;
+            for (int i = 0; i < box.count; ++i)
+                at[columns++] = box.piece;
+        } else {
+            const uint16_t reference = reference_bytes(s, s.glyph_references, code);
+            std::memcpy(at + columns, &reference, sizeof reference);
+            columns += 2;
+        }
+        used += 2;
+    }
+    placed = columns;
+    return used;
+}
+
 } // namespace
 
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
     const int room = columns_before_wrap(s.column);
-    if (s.in_status_block || room == 0 || available == 0 || !starts_text_run(s, source, available))
+    if (s.in_status_block || room == 0 || available == 0 || !starts_text_run(source, available))
         return 0;
     start_line_if_new(s);
     ByteBuffer& out = s.document;
     const uint16_t* references = s.glyph_references;
-    const bool box_conversion = s.box_conversion;
     // A character takes one output byte a column, so source, output and
-    // column advance together: characters may start up to the wrap column,
-    // and a glyph that starts just before it takes one byte more.
+    // column advance together (but for box pieces): characters may start up
+    // to the wrap column, and a glyph that starts just before it takes one
+    // byte more.
     const size_t limit = std::min(available, static_cast<size_t>(room));
     const size_t start = out.size();
     out.resize(start + limit + window_size);
     uint8_t* at = out.data() + start;
+    if (s.box_conversion) {
+        size_t placed = 0;
+        const size_t taken =
+            place_box_run(s, source, available, static_cast<size_t>(room), at, placed);
+        out.resize(start + placed);
+        if (placed > 0) characters_placed(s, static_cast<int>(placed));
+        return taken;
+    }
     size_t used = 0;
-    if (!box_conversion) {
-        while (used < limit && available - used >= window_size) {
-            size_t taken = place_window(s, references, source + used, at + used, limit - used);
-            used += taken;
-            // A window cut short stopped at something for the careful path.
-            if (taken < window_size) break;
-        }
+    while (used < limit && available - used >= window_size) {
+        size_t taken = place_window(s, references, source + used, at + used, limit - used);
+        used += taken;
+        // A window cut short stopped at something for the careful path.
+        if (taken < window_size) break;
     }
     while (used < limit) {
         uint8_t b = source[used];
@@ -178,7 +217,7 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
             ++used;
             continue;
         }
-        if (b < first_double_width || box_conversion || used + 1 >= available) break;
+        if (b < first_double_width || used + 1 >= available) break;
         const uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
         const uint16_t reference = reference_bytes(s, references, code);
         std::memcpy(at + used, &reference, sizeof reference);
