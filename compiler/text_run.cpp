@@ -178,6 +178,27 @@ size_t place_box_run(CompileState& s, const uint8_t* source, size_t available, s
     return used;
 }
 
+// A command that places one font character, as it stands at `source` with
+// all its bytes at hand: the command character doubled, or x and the two hex
+// digits of a font character that is not a backslash closing a link. Its
+// length (0 for anything else) and the character.
+struct FontCharacterCommand {
+    size_t length = 0;
+    uint8_t character = 0;
+};
+
+FontCharacterCommand font_character_command(const CompileState& s, const uint8_t* source,
+                                            size_t available) {
+    if (available < 2 || source[0] != command_character) return {};
+    if (source[1] == command_character) return {2, command_character};
+    uint8_t code = 0;
+    if (available < 4 || lower_ascii(source[1]) != letter_font_character ||
+        !read_hex_pair(source[2], source[3], code) || code < first_font_char ||
+        code > last_font_char || (code == backslash && s.link_open))
+        return {};
+    return {4, code};
+}
+
 } // namespace
 
 size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
@@ -203,29 +224,44 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
         if (placed > 0) characters_placed(s, static_cast<int>(placed));
         return taken;
     }
-    size_t used = 0;
-    while (used < limit && available - used >= window_size) {
-        size_t taken = place_window(s, references, source + used, at + used, limit - used);
-        used += taken;
-        // A window cut short stopped at something for the careful path.
-        if (taken < window_size) break;
-    }
-    while (used < limit) {
-        uint8_t b = source[used];
-        if (plain_text_bytes[b]) {
-            at[used] = b;
-            ++used;
-            continue;
+    // Source bytes taken and output bytes placed: the same but for font
+    // characters named by commands.
+    size_t read = 0;
+    size_t placed = 0;
+    const auto columns = static_cast<size_t>(room);
+    for (;;) {
+        while (placed < columns && available - read >= window_size) {
+            size_t taken =
+                place_window(s, references, source + read, at + placed, columns - placed);
+            read += taken;
+            placed += taken;
+            // A window cut short stopped at something for the careful path.
+            if (taken < window_size) break;
         }
-        if (b < first_double_width || used + 1 >= available) break;
-        const uint16_t code = static_cast<uint16_t>(b << 8 | source[used + 1]);
-        const uint16_t reference = reference_bytes(s, references, code);
-        std::memcpy(at + used, &reference, sizeof reference);
-        used += 2;
+        while (placed < columns && read < available) {
+            uint8_t b = source[read];
+            if (plain_text_bytes[b]) {
+                at[placed++] = b;
+                ++read;
+                continue;
+            }
+            if (b < first_double_width || read + 1 >= available) break;
+            const uint16_t reference = reference_bytes(s, references, code_at(source + read));
+            std::memcpy(at + placed, &reference, sizeof reference);
+            read += 2;
+            placed += 2;
+        }
+        if (placed >= columns) break;
+        // A font character named by a command goes on with the run.
+        const FontCharacterCommand named =
+            font_character_command(s, source + read, available - read);
+        if (named.length == 0) break;
+        at[placed++] = named.character;
+        read += named.length;
     }
-    out.resize(start + used);
-    if (used > 0) characters_placed(s, static_cast<int>(used));
-    return used;
+    out.resize(start + placed);
+    if (placed > 0) characters_placed(s, static_cast<int>(placed));
+    return read;
 }
 
 } // namespace quill

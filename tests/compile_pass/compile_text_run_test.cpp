@@ -21,9 +21,11 @@ using Bytes = std::vector<uint8_t>;
 // start, a line end before any character that would start at column 79,
 // tabs as spaces to the next multiple of 8 (a tab at a line start restates
 // the line-start tokens), controls up to 0x08 and CR
-// ignored, glyph references by the list's first index of each code. With
-// `boxes` (the text behind a box conversion command) a box-drawing code
-// gives its pieces, each placed by itself.
+// ignored, glyph references by the list's first index of each code, the
+// command character doubled and x with the hex digits of a font character
+// as that character (any other command character as itself). With `boxes`
+// (the text behind a box conversion command) a box-drawing code gives its
+// pieces, each placed by itself.
 Bytes model_document(const std::string& source, const quill::GlyphList& glyphs,
                      bool boxes = false) {
     const Bytes line_start = {0x01, 0x07, 0x00, 0x10};
@@ -57,6 +59,20 @@ Bytes model_document(const std::string& source, const quill::GlyphList& glyphs,
             while (glyphs.codes[static_cast<size_t>(index)] != code)
                 ++index;
             place({static_cast<uint8_t>(0xA1 + index / 256), static_cast<uint8_t>(index % 256)}, 2);
+        } else if (b == '`') {
+            uint8_t code = 0;
+            if (i + 1 < source.size() && source[i + 1] == '`') {
+                place({b}, 1);
+                ++i;
+            } else if (i + 3 < source.size() && (source[i + 1] | 0x20) == 'x' &&
+                       quill::read_hex_pair(static_cast<uint8_t>(source[i + 2]),
+                                            static_cast<uint8_t>(source[i + 3]), code) &&
+                       code >= 0x0B && code <= 0xA0) {
+                place({code}, 1);
+                i += 3;
+            } else {
+                place({b}, 1);
+            }
         } else if (b == '\n') {
             out.insert(out.end(), {0x0A, 0x09});
             out.insert(out.end(), line_start.begin(), line_start.end());
@@ -155,6 +171,31 @@ TEST(TextRuns, DocumentsAgreeWithPlacingOneCharacterAtATime) {
                                         run.glyphs.codes.end());
             EXPECT_TRUE(added == model_new_codes(source, run.glyphs))
                 << "glyph order, round " << round << ", reads of " << read_size;
+        }
+    }
+}
+
+// Font characters named by commands between the other characters of the
+// random texts, and x commands that name none (placed as the command
+// character and what follows), also where the text is read in pieces.
+TEST(TextRuns, NamedFontCharactersAgreeWithPlacingOneCharacterAtATime) {
+    std::mt19937 random(24);
+    const char* const commands[] = {"``",   "`x41", "`X7e", "`x0b", "`xA0", "`x5c", "`x0a",
+                                    "`x60", "`x0A", "`x00", "`xa1", "`xg1", "`x"};
+    for (int round = 0; round < 30; ++round) {
+        std::string text;
+        while (text.size() < (round < 20 ? 2000u : 60000u)) {
+            text += random_text(random, random() % 40);
+            for (auto n = random() % 4; n > 0; --n)
+                text += commands[random() % std::size(commands)];
+        }
+        for (size_t read_size : {quill::largest_read, size_t{5}, size_t{3}}) {
+            quill_test::CompileRun run = quill_test::compile_text(text, read_size);
+            Bytes expected = model_document(text, run.glyphs);
+            Bytes document = run.document();
+            ASSERT_EQ(document.size(), expected.size())
+                << "round " << round << ", reads of " << read_size;
+            EXPECT_TRUE(document == expected) << "round " << round << ", reads of " << read_size;
         }
     }
 }
