@@ -236,6 +236,9 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 o += out.size;
                 p += 2;
                 ++line_ends;
+                // The line-start colour and style tokens behind it write nothing.
+                if (p[0] == token_colour) p += token_size;
+                if (p[0] == token_style_or_key && !is_end_token(p[0], p[1])) p += token_size;
                 break;
             }
             case ItemAction::horizontal:
