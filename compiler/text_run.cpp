@@ -119,7 +119,8 @@ size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* 
     const auto run = good == whole_window ? uint32_t{window_size}
                                           : static_cast<uint32_t>(__builtin_ctzll(~good));
     if (run == 0) return 0;
-    uint64_t leads = pair_leads(bytes.high & ((uint64_t{1} << run) - 1));
+    const uint64_t in_run = run == window_size ? whole_window : (uint64_t{1} << run) - 1;
+    uint64_t leads = pair_leads(bytes.high & in_run);
     size_t end = run;
     // A lead whose second byte is not in the run is left to the careful path.
     if (leads >> (run - 1) & 1) {
