@@ -29,7 +29,7 @@ void read_text(CompileState& s) {
         if (s.outcome != CompileStatus::done) return;
         refill_if_low(source);
         if (!ensure_unread(source, 1)) return;
-        if (text_run_start[peek(source, 0)] && may_start_text_run(s, peek(source, 0))) {
+        if (text_run_start[peek(source, 0)]) {
             size_t run = place_text_run(s, source.block.data() + source.place, source.left);
             if (run > 0) {
                 skip(source, run);

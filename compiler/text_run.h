@@ -25,14 +25,8 @@ inline constexpr std::array<bool, 256> text_run_start = [] {
     return start;
 }();
 
-// Whether a text run can start at a byte that text_run_start allows: a glyph
-// lead only without box conversion.
-inline bool may_start_text_run(const CompileState& s, uint8_t b) {
-    return b < first_double_width || !s.box_conversion;
-}
-
-// Places a run of ordinary characters (single-width bytes and, without box
-// conversion, glyph references) straight from the source, as many as come
+// Places a run of ordinary characters (single-width bytes, glyph references
+// and, with box conversion, box pieces) straight from the source, as many as come
 // before anything else and before the line must wrap; returns the source
 // bytes taken (0 when the run cannot start here, and always in the status
 // block). The same bytes as placing each character by itself.

@@ -1,6 +1,7 @@
 #include "extractor/run_decoder.h"
 
 #include "common/document.h"
+#include "common/pair_leads.h"
 #include "common/source_language.h"
 #include "extractor/item_text.h"
 
@@ -47,31 +48,45 @@ void fill_item_texts(ItemTexts& t, const UncompileState& s) {
 
 namespace {
 
-// How many of the `scan_width` bytes at `at` are font characters that stand
-// for themselves (0x1E..0x7E but the command character), counted from the
-// first.
-#if defined(__SSE2__)
-constexpr size_t scan_width = 16;
+// Items are taken in windows of this many bytes, one bit a byte in a mask.
+constexpr size_t scan_width = 64;
 
-size_t self_text_prefix(const uint8_t* at) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    // Bytes from 0x80 up compare as negative.
-    const __m128i in_range = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(first_plain_char - 1)),
-                                           _mm_cmplt_epi8(x, _mm_set1_epi8(last_plain_char + 1)));
-    const __m128i self = _mm_andnot_si128(
-        _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))), in_range);
-    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(self));
-    return static_cast<size_t>(std::countr_zero(~mask));
+// Which bytes of the `scan_width` bytes at `at` are font characters that
+// stand for themselves (0x1E..0x7E but the command character) and which can
+// lead a glyph reference (0xA1 and up).
+struct WindowBytes {
+    uint64_t self = 0;
+    uint64_t high = 0;
+};
+
+#if defined(__SSE2__)
+WindowBytes classify_window(const uint8_t* at) {
+    WindowBytes w;
+    for (size_t i = 0; i < scan_width; i += sizeof(__m128i)) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        // Bytes from 0x80 up compare as negative.
+        const __m128i in_range =
+            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(first_plain_char - 1)),
+                          _mm_cmplt_epi8(x, _mm_set1_epi8(last_plain_char + 1)));
+        const __m128i self = _mm_andnot_si128(
+            _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))), in_range);
+        const __m128i high =
+            _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(first_glyph_lead))), x);
+        w.self |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(self))) << i;
+        w.high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(high))) << i;
+    }
+    return w;
 }
 #else
-constexpr size_t scan_width = 8;
-
-size_t self_text_prefix(const uint8_t* at) {
-    size_t count = 0;
-    while (count < scan_width && at[count] >= first_plain_char && at[count] <= last_plain_char &&
-           at[count] != command_character)
-        ++count;
-    return count;
+WindowBytes classify_window(const uint8_t* at) {
+    WindowBytes w;
+    for (size_t i = 0; i < scan_width; ++i) {
+        const uint8_t b = at[i];
+        if (b >= first_plain_char && b <= last_plain_char && b != command_character)
+            w.self |= uint64_t{1} << i;
+        if (b >= first_glyph_lead) w.high |= uint64_t{1} << i;
+    }
+    return w;
 }
 #endif
 
@@ -128,52 +143,60 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
         const uint8_t* safe = p + std::min(item_room - (scan_width - 1),
                                            (text_room - scan_width) / most_text_per_item_byte + 1);
         while (p < safe) {
-            // Text mostly alternates between runs of font characters that
-            // stand for themselves and runs of glyph references.
             uint8_t b = *p;
-            if (t.action[b] == ItemAction::self_text) {
-                const uint8_t* run_start = p;
-                for (;;) {
-                    std::memcpy(o, p, scan_width);
-                    size_t taken = self_text_prefix(p);
-                    p += taken;
-                    o += taken;
-                    if (taken < scan_width || p >= safe) break;
-                }
+            if (t.action[b] == ItemAction::self_text || b >= first_glyph_lead) {
+                // Text mixes font characters that stand for themselves and
+                // glyph references; both take one text byte per item byte.
+                // A reference takes the byte behind its lead, whatever it is.
+                const WindowBytes bytes = classify_window(p);
+                const uint64_t leads = pair_leads(bytes.high);
+                const uint64_t glyph_bytes = leads | leads << 1;
+                const uint64_t characters = bytes.self | glyph_bytes;
+                auto taken = characters == ~uint64_t{0}
+                                 ? scan_width
+                                 : static_cast<size_t>(std::countr_zero(~characters));
+                // A lead whose second byte is behind the window waits for the next.
+                if (leads >> (taken - 1) & 1) --taken;
+                bool stop = false;
                 if (commands) {
                     // Two blanks from the column before the wrap column on
                     // are a full-width space: left to decode_item.
                     const uint8_t* last = line_start + (wrap_column - 1 - line_start_column);
-                    if (last >= run_start && last < p && last[0] == ' ' && last[1] == ' ') {
-                        o -= p - last;
-                        p = last;
-                        return finish();
+                    if (last >= p && last < p + taken &&
+                        (bytes.self & ~glyph_bytes) >> (last - p) & 1 && last[0] == ' ' &&
+                        last[1] == ' ') {
+                        taken = static_cast<size_t>(last - p);
+                        stop = true;
                     }
                 }
-                if (p >= safe) break;
-                b = *p;
-            }
-            if (b >= first_glyph_lead) {
-                do {
-                    uint16_t pair;
-                    std::memcpy(&pair, p, 2);
+                std::memcpy(o, p, scan_width);
+                const uint64_t taken_leads =
+                    taken == scan_width ? leads : leads & ((uint64_t{1} << taken) - 1);
+                for (uint64_t rest = taken_leads; rest != 0; rest &= rest - 1) {
+                    const auto lead = static_cast<size_t>(std::countr_zero(rest));
                     // The reference's two bytes read big-endian are its index
                     // plus the first lead byte times 256.
-                    size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
-                                   size_t{first_glyph_lead} * 256;
+                    uint16_t pair;
+                    std::memcpy(&pair, p + lead, 2);
+                    const size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
+                                         size_t{first_glyph_lead} * 256;
                     if (commands) {
                         // A glyph the text has not listed, or one the box
                         // conversion would take, is left to decode_item.
-                        if (box_conversion && t.box_glyph[index]) return finish();
-                        if (index >= entered && index < listed) {
-                            if (index > entered) return finish();
-                            ++entered;
+                        const bool unlisted = index >= entered && index < listed;
+                        if ((box_conversion && t.box_glyph[index]) ||
+                            (unlisted && index > entered)) {
+                            taken = lead;
+                            stop = true;
+                            break;
                         }
+                        if (unlisted) ++entered;
                     }
-                    std::memcpy(o, t.glyph[index].data(), 2);
-                    o += 2;
-                    p += 2;
-                } while (p < safe && *p >= first_glyph_lead);
+                    std::memcpy(o + lead, t.glyph[index].data(), 2);
+                }
+                p += taken;
+                o += taken;
+                if (stop) return finish();
                 continue;
             }
             if (commands) {
@@ -213,6 +236,9 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 o += out.size;
                 p += 2;
                 ++line_ends;
+                // The line-start colour and style tokens behind it write nothing.
+                if (p[0] == token_colour) p += token_size;
+                if (p[0] == token_style_or_key && !is_end_token(p[0], p[1])) p += token_size;
                 break;
             }
             case ItemAction::horizontal:

@@ -21,8 +21,13 @@ using Bytes = std::vector<uint8_t>;
 // start, a line end before any character that would start at column 79,
 // tabs as spaces to the next multiple of 8 (a tab at a line start restates
 // the line-start tokens), controls up to 0x08 and CR
-// ignored, glyph references by the list's first index of each code.
-Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) {
+// ignored, glyph references by the list's first index of each code, the
+// command character doubled and x with the hex digits of a font character
+// as that character (any other command character as itself). With `boxes`
+// (the text behind a box conversion command) a box-drawing code gives its
+// pieces, each placed by itself.
+Bytes model_document(const std::string& source, const quill::GlyphList& glyphs,
+                     bool boxes = false) {
     const Bytes line_start = {0x01, 0x07, 0x00, 0x10};
     Bytes out = line_start;
     int column = 0;
@@ -44,10 +49,30 @@ Bytes model_document(const std::string& source, const quill::GlyphList& glyphs) 
                 place({0x20, 0x20}, 2);
                 continue;
             }
+            const quill::BoxPiece box = quill::box_piece_of(code);
+            if (boxes && box.count > 0) {
+                for (int n = 0; n < box.count; ++n)
+                    place({box.piece}, 1);
+                continue;
+            }
             int index = 0;
             while (glyphs.codes[static_cast<size_t>(index)] != code)
                 ++index;
             place({static_cast<uint8_t>(0xA1 + index / 256), static_cast<uint8_t>(index % 256)}, 2);
+        } else if (b == '`') {
+            uint8_t code = 0;
+            if (i + 1 < source.size() && source[i + 1] == '`') {
+                place({b}, 1);
+                ++i;
+            } else if (i + 3 < source.size() && (source[i + 1] | 0x20) == 'x' &&
+                       quill::read_hex_pair(static_cast<uint8_t>(source[i + 2]),
+                                            static_cast<uint8_t>(source[i + 3]), code) &&
+                       code >= 0x0B && code <= 0xA0) {
+                place({code}, 1);
+                i += 3;
+            } else {
+                place({b}, 1);
+            }
         } else if (b == '\n') {
             out.insert(out.end(), {0x0A, 0x09});
             out.insert(out.end(), line_start.begin(), line_start.end());
@@ -71,7 +96,7 @@ std::string random_text(std::mt19937& random, size_t size) {
         switch (random() % 8) {
         case 7: // Chinese after a few letters, so that whole windows of glyphs meet the wrap
                 // anywhere
-            text.append(random() % 16, 'b');
+            text.append(random() % 64, 'b');
             for (auto n = 20 + random() % 40; n > 0; --n) {
                 text += static_cast<char>(0xB2 + random() % 2);
                 text += static_cast<char>(0xA1 + random() % 30);
@@ -112,8 +137,9 @@ std::string random_text(std::mt19937& random, size_t size) {
 }
 
 // The codes a text lists behind the interface glyphs: each new one in the
-// order of first use, the full-width space never.
-std::vector<uint16_t> model_new_codes(const std::string& source, const quill::GlyphList& glyphs) {
+// order of first use, the full-width space never, with `boxes` no box piece.
+std::vector<uint16_t> model_new_codes(const std::string& source, const quill::GlyphList& glyphs,
+                                      bool boxes = false) {
     std::vector<uint16_t> listed(glyphs.codes.begin(),
                                  glyphs.codes.begin() + quill::interface_glyph_count);
     std::vector<uint16_t> added;
@@ -121,7 +147,8 @@ std::vector<uint16_t> model_new_codes(const std::string& source, const quill::Gl
         uint8_t b = static_cast<uint8_t>(source[i]);
         if (b < 0xA1) continue;
         uint16_t code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(source[++i]));
-        if (code == 0xA1A1 || std::find(listed.begin(), listed.end(), code) != listed.end())
+        if (code == 0xA1A1 || (boxes && quill::box_piece_of(code).count > 0) ||
+            std::find(listed.begin(), listed.end(), code) != listed.end())
             continue;
         listed.push_back(code);
         added.push_back(code);
@@ -143,6 +170,63 @@ TEST(TextRuns, DocumentsAgreeWithPlacingOneCharacterAtATime) {
             std::vector<uint16_t> added(run.glyphs.codes.begin() + quill::interface_glyph_count,
                                         run.glyphs.codes.end());
             EXPECT_TRUE(added == model_new_codes(source, run.glyphs))
+                << "glyph order, round " << round << ", reads of " << read_size;
+        }
+    }
+}
+
+// Font characters named by commands between the other characters of the
+// random texts, and x commands that name none (placed as the command
+// character and what follows), also where the text is read in pieces.
+TEST(TextRuns, NamedFontCharactersAgreeWithPlacingOneCharacterAtATime) {
+    std::mt19937 random(24);
+    const char* const commands[] = {"``",   "`x41", "`X7e", "`x0b", "`xA0", "`x5c", "`x0a",
+                                    "`x60", "`x0A", "`x00", "`xa1", "`xg1", "`x"};
+    for (int round = 0; round < 30; ++round) {
+        std::string text;
+        while (text.size() < (round < 20 ? 2000u : 60000u)) {
+            text += random_text(random, random() % 40);
+            for (auto n = random() % 4; n > 0; --n)
+                text += commands[random() % std::size(commands)];
+        }
+        for (size_t read_size : {quill::largest_read, size_t{5}, size_t{3}}) {
+            quill_test::CompileRun run = quill_test::compile_text(text, read_size);
+            Bytes expected = model_document(text, run.glyphs);
+            Bytes document = run.document();
+            ASSERT_EQ(document.size(), expected.size())
+                << "round " << round << ", reads of " << read_size;
+            EXPECT_TRUE(document == expected) << "round " << round << ", reads of " << read_size;
+        }
+    }
+}
+
+// Box-drawing characters between the other characters of the random texts,
+// behind the command that turns the conversion on: horizontal lines (two
+// pieces, which may wrap apart), the other pieces, and codes of the box row
+// that are no pieces.
+TEST(TextRuns, BoxConversionAgreesWithPlacingOneCharacterAtATime) {
+    std::mt19937 random(23);
+    const uint8_t box_seconds[] = {0xA4, 0xA5, 0xA6, 0xB0, 0xB7, 0xC3,
+                                   0xD0, 0xDF, 0xE0, 0xEF, 0xA1, 0xF0};
+    for (int round = 0; round < 30; ++round) {
+        std::string text;
+        while (text.size() < (round < 20 ? 2000u : 60000u)) {
+            text += random_text(random, random() % 40);
+            for (auto n = random() % 12; n > 0; --n) {
+                text += '\xA9';
+                text += static_cast<char>(box_seconds[random() % std::size(box_seconds)]);
+            }
+        }
+        for (size_t read_size : {quill::largest_read, size_t{5}}) {
+            quill_test::CompileRun run = quill_test::compile_text("`r" + text, read_size);
+            Bytes expected = model_document(text, run.glyphs, true);
+            Bytes document = run.document();
+            ASSERT_EQ(document.size(), expected.size())
+                << "round " << round << ", reads of " << read_size;
+            EXPECT_TRUE(document == expected) << "round " << round << ", reads of " << read_size;
+            std::vector<uint16_t> added(run.glyphs.codes.begin() + quill::interface_glyph_count,
+                                        run.glyphs.codes.end());
+            EXPECT_TRUE(added == model_new_codes(text, run.glyphs, true))
                 << "glyph order, round " << round << ", reads of " << read_size;
         }
     }
