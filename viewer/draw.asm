@@ -4,8 +4,8 @@ cpu 8086
 
 ; normalise: turns DS:SI into the same place with SI below 16.
 ;   in/out: DS:SI
+;   changes: AX
 normalise:
-    push ax
     push cx
     mov ax, si
     mov cl, 4
@@ -15,7 +15,6 @@ normalise:
     mov ds, ax
     and si, 15
     pop cx
-    pop ax
     ret
 
 ; walk_normalise: normalises DS:SI and sets walk_limit, the offset in the new
@@ -24,8 +23,8 @@ normalise:
 ;   in/out: DS:SI
 ;   out: CF set when DS:SI lies behind document_end (walk_limit = 0 then)
 walk_normalise:
-    call normalise
     push ax
+    call normalise
     push cx
     mov ax, [cs:document_end + 2]
     mov cx, ds
@@ -81,13 +80,12 @@ read_item:
     jnz .stepped
     dec si
     dec si
+.done:
     ret
 .stepped:
     test si, si
     jns .done
-    call walk_normalise
-.done:
-    ret
+    jmp short walk_normalise
 .end:
     xor ax, ax
     ret
@@ -112,7 +110,8 @@ cell_if_room:
 ; its row_height pixel rows is written once, a set bit of the row's pattern
 ; giving the foreground, a clear one the background. The gap rows below a
 ; font glyph repeat its last row; underline and overline are solid rows.
-;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory
+;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory,
+;        BP = columns - 1 (begin_rows)
 ;   out: DI = next cell, SI past the glyph rows
 ;   changes: AX, CX
 draw_cell:
@@ -125,10 +124,10 @@ draw_cell:
 .first_row:
     stosb
 %rep 14
-    add di, columns - 1
+    add di, bp
     movsb
 %endrep
-    add di, columns - 1
+    add di, bp
     lodsb
     stosb
     test ah, style_font_cell
@@ -140,12 +139,12 @@ draw_cell:
     jz .gap_row
     dec cx                      ; the last row is the underline
 .gap_row:
-    add di, columns - 1
+    add di, bp
     stosb
     loop .gap_row
     test ah, style_underline
     jz .done
-    mov byte [es:di + columns - 1], 0xFF
+    mov byte [es:di + bp], 0xFF
 .done:
     pop di
     inc di
@@ -153,8 +152,9 @@ draw_cell:
 
 ; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
 ; time: background, with the underline and overline of draw_style.
-;   changes: AX, BX, CX, DX, DI, BP
+;   changes: AX, BX, CX, DX, DI
 fill_blank:
+    push bp
     mov bx, cx
     mov bp, columns
     sub bp, cx                  ; from the end of one run to the next row
@@ -182,13 +182,15 @@ fill_blank:
 .last_row:
     mov cx, bx
     rep stosb
+    pop bp
     ret
 
 ; begin_rows: prepares the drawing of text rows from screen row AX:
-; row_bytes, cell_row and gap_rows, ES = video memory, the XOR function and
-; the colour draw_colour.
-;   changes: AX, BX, CX, DX, ES
+; row_bytes, cell_row and gap_rows, ES = video memory, the XOR function,
+; the colour draw_colour and BP = columns - 1 for draw_cell.
+;   changes: AX, BX, CX, DX, BP, ES
 begin_rows:
+    mov bp, columns - 1
     xchg ax, bx
     mov ax, columns
     mul word [cs:row_height]
@@ -457,9 +459,7 @@ draw_picture:
     mov dx, columns
     mul dx
     add ax, bp
-    xchg ax, di
-    mov ax, video_segment
-    mov es, ax
+    xchg ax, di                 ; ES = video memory already
     mov dx, gc_index
     mov ax, gc_write_mode_2
     out dx, ax
@@ -469,7 +469,8 @@ draw_picture:
     push di
     mov bp, [cs:picture_width]
     mov bx, 0x0080              ; no run yet, the byte's left pixel
-.pixel_pair:
+    jmp short .pixel_pair
+.pair:
     lodsb
     mov ah, al
     shr al, cl                  ; left pixel: high nibble
@@ -478,7 +479,27 @@ draw_picture:
     mov al, ah                  ; right pixel: low nibble
     and al, 0x0F
     call run_pixel
-    jnz .pixel_pair
+    jz .row_done
+.pixel_pair:                    ; at a byte's left pixel: 8 of one colour?
+    test bl, bl
+    jns .pair
+    cmp bp, 8
+    jb .pair
+    mov ax, [si]
+    cmp ax, [si + 2]
+    jne .pair
+    cmp al, ah
+    jne .pair
+    aam 17                      ; AH = the colour when AL = 0x11 * colour
+    jnz .pair
+    mov ch, ah
+    mov bh, 0xFF
+    call write_run              ; the whole byte in one write
+    inc di
+    lodsw
+    lodsw
+    sub bp, 8
+    ja .pixel_pair
 .row_done:
     call write_run              ; the run that the row's end cut short
     pop di

@@ -32,13 +32,10 @@ set_top:
 ; skip_lines: moves DS:SI past CX line ends, or onto the end token. The
 ; pair 0x0A 0x09 occurs in a document only as a line end, so the walk
 ; searches for its first byte with a string search, up to the walk limit.
-;   changes: AX, CX, SI, DS
+;   changes: AX, CX, DX, SI, DI, DS, ES
 skip_lines:
     call start_walk
     jcxz .done
-    push es
-    push di
-    push dx
     mov dx, cx
 .search:
     mov cx, [cs:walk_limit]
@@ -60,14 +57,11 @@ skip_lines:
     call walk_normalise
     jmp .search
 .end:
-    pop dx
-    pop di
-    pop es
 .done:
     ret
 
 ; lines_forward: moves window_top past CX line ends, or onto the end token.
-;   changes: AX, CX, SI, ES; DS = CS after
+;   changes: AX, CX, DX, SI, DI, ES; DS = CS after
 lines_forward:
     lds si, [window_top]
     call skip_lines
@@ -116,11 +110,9 @@ lower_segment:
 ; string search for 0x0A over the bytes of the segment that lie above
 ; body_start (or above offset 15), then the segment lowered.
 ;   out: CF clear: DS:SI on the 0x0A; CF set: DS:SI = body_start
-;   changes: AX, SI, DS
+;   changes: AX, SI, DI, DS, ES
 line_end_back:
     push cx
-    push es
-    push di
 .segment:
     mov cx, si
     mov ax, ds
@@ -150,14 +142,12 @@ line_end_back:
     jne .segment                ; equal: CF clear
     inc si
 .found:
-    pop di
-    pop es
     pop cx
     ret
 
 ; lines_back: moves window_top to the start of the line CX lines earlier, or
 ; to body_start.
-;   changes: AX, CX, SI, ES; DS = CS after
+;   changes: AX, CX, SI, DI, ES; DS = CS after
 lines_back:
     lds si, [window_top]
 lines_back_from:                ; from DS:SI instead
@@ -200,8 +190,7 @@ page_down:
 home_key:
     mov ax, key_home << 8 | at_top
     call check_key
-    or byte [view_flags], at_top
-    les ax, [body_start]
+    les ax, [body_start]        ; at_top follows in set_top
     jmp show_from
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
@@ -303,13 +292,11 @@ link_row:
 follow_link:
     call link_range
     cmp ah, bl
-    jb .done
+    jb link_row.done
     cmp ah, al
-    ja .done
+    ja link_row.done
     mov al, token_link_anchor
     jmp short find_anchor
-.done:
-    ret
 
 ; hot_key: every key outside the key table: when the window holds the
 ; hot-key mark of its character, shows the window from the topic anchor.
@@ -323,12 +310,11 @@ hot_key:
 .search:
     mov ah, al
     mov al, token_end_or_style
-    push ax
     mov cx, [window_rows]
     lds si, [window_top]
     call find_token
-    pop ax
     jc .done
+    xchg ax, dx                 ; the mark, kept by find_token
     or ah, topic_anchor_bit
     ; on into find_anchor
 

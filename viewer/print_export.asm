@@ -4,7 +4,7 @@ cpu 8086
 
 ; print_text: the F7 key, when printing is on: the text from the window's
 ; first line to the end, byte by byte to the first parallel port.
-;   changes: AX, BX, DX, SI, DS, and walk_limit
+;   changes: AX, BX, DX, SI, DI, DS, ES, and walk_limit
 print_text:
     cmp byte [print_enabled], 1
     jne write_text.done
@@ -30,7 +30,7 @@ export_text:
 ; codes for glyph references, ASCII as it is, a blank for every other font
 ; character, CR LF for a line end, nothing for tokens.
 ;   in:  DS:SI = stream, BX = routine that sends AL
-;   changes: AX, DX, SI, DS
+;   changes: AX, DX, SI, DI, DS, ES
 write_text:
     call start_walk
 .item:
@@ -61,13 +61,9 @@ write_text:
     sub al, first_glyph_code
     xchg al, ah                 ; AX = glyph index
     shl ax, 1
-    push ds
-    push si
-    lds si, [cs:glyph_codes]
-    add si, ax
-    lodsw                       ; AL = second GB2312 byte, AH = first
-    pop si
-    pop ds
+    les di, [cs:glyph_codes]
+    add di, ax
+    mov ax, [es:di]             ; AL = second GB2312 byte, AH = first
     push ax
     mov al, ah
     call bx
@@ -79,8 +75,8 @@ write_text:
 ; print_byte: AL to the first parallel port (its status is not looked at).
 ;   changes: AX, DX
 print_byte:
-    xor dx, dx
     mov ah, 0x00
+    cwd                         ; DX = 0, the first port
     int 0x17
     ret
 
