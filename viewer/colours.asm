@@ -13,18 +13,16 @@ cpu 8086
 ;   changes: AX, BX, CX, DX
 set_colour:
     mov al, [cs:draw_colour]
-    mov bl, al
-    mov cl, 4
-    shr bl, cl                  ; background
-    xor al, bl
-    not al                      ; planes of equal foreground and background
     mov ah, al
+    mov cl, 4
+    shr al, cl                  ; background
+    xor ah, al
+    not ah                      ; planes of equal foreground and background
+    mov bx, colour_bytes
+    es xlatb                    ; the read loads the latches
     mov al, gc_enable_set_reset
     mov dx, gc_index
     out dx, ax
-    mov bh, 0
-    add bx, colour_bytes
-    mov al, [es:bx]             ; the read loads the latches
     ret
 
 ; prepare_colours: writes the 16 solid colour bytes off screen, where

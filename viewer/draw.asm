@@ -350,30 +350,10 @@ set_clip_line:
     mov [clip_line], ax
     ret
 
-; run_pixel: adds the pixel AL (colour number) at the bit BL to the run of
-; equal pixels BH in colour CH; a run ends where the colour changes or the
-; byte does, and is written then (write_run).
-;   in/out: BL = pixel bit, BH = run mask, CH = run colour, DI = byte, BP =
-;           pixels left in the row
-;   out: ZF set when the row is done
-run_pixel:
-    cmp al, ch
-    je .extend                  ; also when there is no run: then BH = 0
-    call write_run
-    mov ch, al
-.extend:
-    or bh, bl
-    ror bl, 1
-    jnc .same_byte
-    call write_run
-    inc di
-.same_byte:
-    dec bp
-    ret
-
 ; write_run: the run BH (pixel mask) in colour CH, one masked write of the
 ; byte at ES:DI (its read loads the latches); BH = 0 after.
 ;   in:  DX = gc_index, write mode 2
+;   changes: BH
 write_run:
     test bh, bh
     jz .done
@@ -391,7 +371,7 @@ write_run:
 ; draw_picture: draws picture AL with its bottom on text row BL and its left
 ; edge at column BP, upwards, inside the dirty rows and below the clip line,
 ; cut at the right screen edge; each run of equal pixels within a byte is
-; one write.
+; one write, a byte of one colour found at once.
 ;   in:  AL = picture number, BL = text row, BP = column, clip_line, dirty rows
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 draw_picture:
@@ -449,12 +429,12 @@ draw_picture:
     dec ax                      ; bottom pixel row
     mov dx, ax
     sub dx, [cs:clip_line]
-    jle .done
+    jle .quit
     cmp cx, dx
     jbe .rows_known
     mov cx, dx
 .rows_known:
-    jcxz .done
+    jcxz .quit
     mov [cs:picture_rows], cx
     mov dx, columns
     mul dx
@@ -469,20 +449,37 @@ draw_picture:
     push di
     mov bp, [cs:picture_width]
     mov bx, 0x0080              ; no run yet, the byte's left pixel
-    jmp short .pixel_pair
+    jmp short .byte
+; Two pixels: each extends the run BH in colour CH by its bit BL, or ends it
+; (write_run) and starts its own; the byte's last pixel ends the run too.
 .pair:
     lodsb
     mov ah, al
     shr al, cl                  ; left pixel: high nibble
-    call run_pixel
+    cmp al, ch
+    je .left_run                ; also when there is no run: then BH = 0
+    call write_run
+    mov ch, al
+.left_run:
+    or bh, bl
+    shr bl, 1                   ; never the byte's last pixel
+    dec bp
     jz .row_done
     mov al, ah                  ; right pixel: low nibble
     and al, 0x0F
-    call run_pixel
+    cmp al, ch
+    je .right_run
+    call write_run
+    mov ch, al
+.right_run:
+    or bh, bl
+    ror bl, 1                   ; CF: the byte's last pixel
+    dec bp
     jz .row_done
-.pixel_pair:                    ; at a byte's left pixel: 8 of one colour?
-    test bl, bl
-    jns .pair
+    jnc .pair
+    call write_run
+    inc di
+.byte:                          ; at a byte's left pixel: 8 of one colour?
     cmp bp, 8
     jb .pair
     mov ax, [si]
@@ -499,7 +496,7 @@ draw_picture:
     lodsw
     lodsw
     sub bp, 8
-    ja .pixel_pair
+    ja .byte
 .row_done:
     call write_run              ; the run that the row's end cut short
     pop di
@@ -513,7 +510,6 @@ draw_picture:
     out dx, ax
     mov ax, gc_all_pixels
     out dx, ax
-.done:
     ret
 
 ; scroll_window: moves the window's contents by one text row, copying video
