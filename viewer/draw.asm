@@ -352,18 +352,15 @@ set_clip_line:
 
 ; write_run: the run BH (pixel mask) in colour CH, one masked write of the
 ; byte at ES:DI (its read loads the latches); BH = 0 after.
-;   in:  DX = gc_index, write mode 2
-;   changes: BH
+;   in:  DX = gc_index + 1 with the bit mask indexed, write mode 2
+;   changes: BH, CH
 write_run:
     test bh, bh
     jz .done
-    push ax
-    mov al, gc_bit_mask
-    mov ah, bh
-    out dx, ax
-    mov al, ch
-    xchg [es:di], al
-    pop ax
+    xchg al, bh
+    out dx, al
+    xchg al, bh
+    xchg [es:di], ch
     mov bh, 0
 .done:
     ret
@@ -443,6 +440,9 @@ draw_picture:
     mov dx, gc_index
     mov ax, gc_write_mode_2
     out dx, ax
+    mov al, gc_bit_mask
+    out dx, al
+    inc dx                      ; DX = the bit mask, for write_run
     mov cl, 4
 .row:
     push si
@@ -452,6 +452,7 @@ draw_picture:
     jmp short .byte
 ; Two pixels: each extends the run BH in colour CH by its bit BL, or ends it
 ; (write_run) and starts its own; the byte's last pixel ends the run too.
+; With no run (BH = 0) CH may hold anything.
 .pair:
     lodsb
     mov ah, al
@@ -489,9 +490,9 @@ draw_picture:
     jne .pair
     aam 17                      ; AH = the colour when AL = 0x11 * colour
     jnz .pair
-    mov ch, ah
-    mov bh, 0xFF
-    call write_run              ; the whole byte in one write
+    mov al, 0xFF
+    out dx, al
+    xchg [es:di], ah            ; the whole byte in one write
     inc di
     lodsw
     lodsw
@@ -506,6 +507,7 @@ draw_picture:
     call normalise
     dec word [cs:picture_rows]
     jnz .row
+    dec dx                      ; gc_index
     mov ax, gc_write_mode_0
     out dx, ax
     mov ax, gc_all_pixels
