@@ -195,24 +195,27 @@ home_key:
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
+;   out: CF set: the selection is not one of the window's links
 link_range:
     mov bx, [first_link]        ; BL = first_link, BH = last_link
     mov ax, [key_mask]          ; AH = selected_link
     mov al, bh
     test al, al
-    jnz .done
-    pop dx                      ; back to the handler's caller
+    jz .none
+    cmp ah, bl
+    jb .done
+    cmp al, ah
 .done:
+    ret
+.none:
+    pop dx                      ; back to the handler's caller
     ret
 
 ; next_link: the Tab key: selects the next link of the window, wrapping
 ; round to the first.
 next_link:
     call link_range
-    cmp ah, bl
-    jb .first
-    cmp ah, al
-    ja .first
+    jc .first
     inc ah
     cmp ah, al
     jbe select_link
@@ -224,10 +227,7 @@ next_link:
 ; window, wrapping round to the last.
 previous_link:
     call link_range
-    cmp ah, bl
-    jb .last
-    cmp ah, al
-    ja .last
+    jc .last
     dec ah
     cmp ah, bl
     jae select_link
@@ -291,10 +291,7 @@ link_row:
 ; anchor when the link is in the window and the anchor exists.
 follow_link:
     call link_range
-    cmp ah, bl
-    jb link_row.done
-    cmp ah, al
-    ja link_row.done
+    jc link_row.done
     mov al, token_link_anchor
     jmp short find_anchor
 

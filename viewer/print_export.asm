@@ -2,6 +2,20 @@
 ; standard output (the text export at start-up).
 cpu 8086
 
+; export_text: writes the whole document to standard output, then 0x1A,
+; and ends with exit code 1; never returns.
+export_text:
+    mov si, image_size          ; document_start, DS = CS
+    mov bx, output_byte
+    call write_text
+    mov al, end_of_file_mark
+    call bx                     ; output_byte
+    push cs
+    pop ds
+    mov dx, empty_message
+    mov al, exit_after_export
+    jmp exit_program
+
 ; print_text: the F7 key, when printing is on: the text from the window's
 ; first line to the end, byte by byte to the first parallel port.
 ;   changes: AX, BX, DX, SI, DI, DS, ES, and walk_limit
@@ -10,21 +24,7 @@ print_text:
     jne write_text.done
     lds si, [window_top]
     mov bx, print_byte
-    jmp write_text
-
-; export_text: writes the whole document to standard output, then 0x1A,
-; and ends with exit code 1; never returns.
-export_text:
-    mov si, image_size          ; document_start, DS = CS
-    mov bx, output_byte
-    call write_text
-    mov al, end_of_file_mark
-    call output_byte
-    push cs
-    pop ds
-    mov dx, empty_message
-    mov al, exit_after_export
-    jmp exit_program
+    ; on into write_text
 
 ; write_text: sends the text form of a stream up to the end token: GB2312
 ; codes for glyph references, ASCII as it is, a blank for every other font
