@@ -3,8 +3,8 @@ cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
 ; table and after it (and at start, entered at .after_key) sets the window's
-; top, rescans the window after a change and lights the labels; reads the
-; clock; never returns. A pass without a key changes nothing but the clock.
+; top and rescans the window after a change, and lights the labels; reads
+; the clock; never returns. A pass without a key changes nothing but the clock.
 main_loop:
     test byte [view_flags], status_due
     jz .keys
@@ -35,11 +35,11 @@ main_loop:
     cmp al, help_shown
     jne .after_key
     call redraw_window          ; the key after F1 takes the help box away
-.after_key:
-    lds si, [window_top]
-    call set_top
+.after_key:                     ; every move of the window makes a rescan due
     test byte [view_flags], rescan_due
     jz .labels
+    lds si, [window_top]
+    call set_top
     call scan_window
     push cs
     pop ds
