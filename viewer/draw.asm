@@ -516,6 +516,9 @@ draw_picture:
 
 ; scroll_window: moves the window's contents by one text row, copying video
 ; memory through the latches; the row that comes free is left to the caller.
+; Under the help box the key handler that calls it returns at once: the main
+; loop draws the whole window, over the row too, but not over the columns
+; that skip tokens leave, which keep what the scroll moved there.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
@@ -550,6 +553,10 @@ scroll_window:
     out dx, ax
     push cs
     pop ds
+    test byte [view_flags], help_shown
+    jz .done
+    pop ax                      ; back to the handler's caller
+.done:
     ret
 
 ; scan_window: walks the window's lines from window_top: draws the pictures
