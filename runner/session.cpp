@@ -191,9 +191,7 @@ uint64_t on_video_read(uc_engine*, uint64_t offset, unsigned size, void* user) {
 
 void on_video_write(uc_engine*, uint64_t offset, unsigned size, uint64_t value, void* user) {
     Session& s = *static_cast<Session*>(user);
-    for (unsigned i = 0; i < size && offset + i < plane_size; ++i)
-        write_video_byte(s.adapter, static_cast<uint16_t>(offset + i),
-                         static_cast<uint8_t>(value >> (8 * i)));
+    write_video_bytes(s.adapter, static_cast<uint32_t>(offset), std::min(size, 8u), value);
     ++s.idle.activity;
     ++s.screen_changes;
     if (s.adapter.unsupported) {
