@@ -367,8 +367,25 @@ void point_at_next_instruction(Session& s) {
         static_cast<uint16_t>(s.next_instruction_address - (static_cast<uint64_t>(cs) << 4)));
 }
 
+// Lets the emulator retire the hooks deleted since it last ran before a run
+// translates code with them: a run that ends where it begins, at once, and
+// leaves the counts as they were.
+void retire_deleted_hooks(Session& s) {
+    if (!s.hook_deleted) return;
+    const uint64_t total = s.total_count;
+    const uint64_t current = s.current_address;
+    const StopReason stop = s.stop;
+    const uint64_t start = linear(read_reg16(s, UC_X86_REG_CS), read_reg16(s, UC_X86_REG_IP));
+    uc_emu_start(s.engine, start, start, 0, 0);
+    drop_code_of_deleted_hooks(s);
+    s.total_count = total;
+    s.current_address = current;
+    s.stop = stop;
+}
+
 // Runs until a stop, in the emulation in place.
 void run_to_stop(Session& s) {
+    retire_deleted_hooks(s);
     s.run_count = 0;
     s.stopping = false;
     s.stopped_before_instruction = false;
