@@ -19,17 +19,19 @@ uint8_t rotate_right(uint8_t value, int count) {
     return static_cast<uint8_t>((value >> count) | (value << (8 - count)));
 }
 
-uint8_t apply_function(uint8_t data, uint8_t latch, uint8_t function) {
-    switch (function) {
-    case function_and:
-        return static_cast<uint8_t>(data & latch);
-    case function_or:
-        return static_cast<uint8_t>(data | latch);
-    case function_xor:
-        return static_cast<uint8_t>(data ^ latch);
-    default:
-        return data;
-    }
+// One byte in each plane's place of a word.
+constexpr uint32_t every_plane = 0x01010101;
+
+// 0xFF in plane p's byte where bit p of the low nibble is set.
+uint32_t plane_bytes(uint8_t nibble) {
+    static constexpr auto table = [] {
+        std::array<uint32_t, 16> bytes{};
+        for (uint32_t n = 0; n < 16; ++n)
+            for (int p = 0; p < 4; ++p)
+                if ((n >> p) & 1) bytes[n] |= uint32_t{0xFF} << (8 * p);
+        return bytes;
+    }();
+    return table[nibble & 0x0F];
 }
 
 } // namespace
@@ -79,11 +81,18 @@ uint8_t read_video_byte(Adapter& adapter, uint16_t offset) {
 }
 
 void write_video_byte(Adapter& adapter, uint16_t offset, uint8_t value) {
+    write_video_bytes(adapter, offset, 1, value);
+}
+
+void write_video_bytes(Adapter& adapter, uint32_t offset, uint32_t count, uint64_t value) {
     const uint8_t write_mode = adapter.graphics[gc_mode] & 3;
     const uint8_t map_mask = adapter.sequencer[seq_map_mask];
+    if (offset >= plane_size) return;
+    if (count > plane_size - offset) count = plane_size - offset;
     if (write_mode == 1) {
-        for (int p = 0; p < 4; ++p)
-            if ((map_mask >> p) & 1) adapter.planes[p][offset] = adapter.latches[p];
+        for (uint32_t i = 0; i < count; ++i)
+            for (int p = 0; p < 4; ++p)
+                if ((map_mask >> p) & 1) adapter.planes[p][offset + i] = adapter.latches[p];
         return;
     }
     if (write_mode == 3) {
@@ -91,24 +100,43 @@ void write_video_byte(Adapter& adapter, uint16_t offset, uint8_t value) {
         adapter.unsupported_write_mode = write_mode;
         return;
     }
-    const uint8_t bit_mask = adapter.graphics[gc_bit_mask];
+    // The four planes side by side, plane p in byte p of a word: the data, the
+    // latches and the masks are formed once for all planes.
+    const uint32_t bit_mask = adapter.graphics[gc_bit_mask] * every_plane;
     const uint8_t rotate = adapter.graphics[gc_data_rotate];
     const uint8_t function = static_cast<uint8_t>((rotate >> 3) & 3);
-    const uint8_t rotated = rotate_right(value, rotate & 7);
-    for (int p = 0; p < 4; ++p) {
-        if (((map_mask >> p) & 1) == 0) continue;
-        uint8_t data;
+    const uint32_t set_reset_planes = plane_bytes(adapter.graphics[gc_enable_set_reset]);
+    const uint32_t set_reset = plane_bytes(adapter.graphics[gc_set_reset]);
+    const uint32_t latch = adapter.latches[0] | adapter.latches[1] << 8 | adapter.latches[2] << 16 |
+                           static_cast<uint32_t>(adapter.latches[3]) << 24;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<uint8_t>(value >> (8 * i));
+        uint32_t data;
         if (write_mode == 2) {
-            data = ((value >> p) & 1) ? 0xFF : 0x00;
-        } else if ((adapter.graphics[gc_enable_set_reset] >> p) & 1) {
-            data = ((adapter.graphics[gc_set_reset] >> p) & 1) ? 0xFF : 0x00;
+            data = plane_bytes(byte);
         } else {
-            data = rotated;
+            data = rotate_right(byte, rotate & 7) * every_plane;
+            data = (data & ~set_reset_planes) | (set_reset & set_reset_planes);
         }
-        const uint8_t latch = adapter.latches[p];
-        data = apply_function(data, latch, function);
-        adapter.planes[p][offset] =
-            static_cast<uint8_t>((data & bit_mask) | (latch & static_cast<uint8_t>(~bit_mask)));
+        switch (function) {
+        case function_and:
+            data &= latch;
+            break;
+        case function_or:
+            data |= latch;
+            break;
+        case function_xor:
+            data ^= latch;
+            break;
+        default:
+            break;
+        }
+        data = (data & bit_mask) | (latch & ~bit_mask);
+        const uint32_t at = offset + i;
+        if (map_mask & 1) adapter.planes[0][at] = static_cast<uint8_t>(data);
+        if (map_mask & 2) adapter.planes[1][at] = static_cast<uint8_t>(data >> 8);
+        if (map_mask & 4) adapter.planes[2][at] = static_cast<uint8_t>(data >> 16);
+        if (map_mask & 8) adapter.planes[3][at] = static_cast<uint8_t>(data >> 24);
     }
 }
 

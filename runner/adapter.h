@@ -52,6 +52,9 @@ int mode_height(int mode);
 uint8_t read_video_byte(Adapter& adapter, uint16_t offset);
 // A byte written at offset 0..0xFFFF through the write mode, bit mask and map mask.
 void write_video_byte(Adapter& adapter, uint16_t offset, uint8_t value);
+// The count bytes of value, low byte first, written one by one from offset on;
+// those beyond 0xFFFF are dropped.
+void write_video_bytes(Adapter& adapter, uint32_t offset, uint32_t count, uint64_t value);
 
 // Port accesses. Return false for a port or register the adapter lacks.
 bool write_adapter_port(Adapter& adapter, uint16_t port, uint8_t value);

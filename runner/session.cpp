@@ -191,9 +191,7 @@ uint64_t on_video_read(uc_engine*, uint64_t offset, unsigned size, void* user) {
 
 void on_video_write(uc_engine*, uint64_t offset, unsigned size, uint64_t value, void* user) {
     Session& s = *static_cast<Session*>(user);
-    for (unsigned i = 0; i < size && offset + i < plane_size; ++i)
-        write_video_byte(s.adapter, static_cast<uint16_t>(offset + i),
-                         static_cast<uint8_t>(value >> (8 * i)));
+    write_video_bytes(s.adapter, static_cast<uint32_t>(offset), std::min(size, 8u), value);
     ++s.idle.activity;
     ++s.screen_changes;
     if (s.adapter.unsupported) {
@@ -299,13 +297,30 @@ bool drop_translated_code(Session& s) {
     return uc_ctl_remove_cache(s.engine, 0, upper_memory_end) == UC_ERR_OK;
 }
 
+// The emulator takes a deleted hook out of its lists only when its run ends,
+// and code translated until then is built as if the hook were still there
+// (with a deleted memory hook, every load and store through the slow path).
+bool delete_hook(Session& s, uc_hook& hook) {
+    if (uc_hook_del(s.engine, hook) != UC_ERR_OK) return false;
+    hook = 0;
+    s.hook_deleted = true;
+    return true;
+}
+
+// After a run of the emulator that followed a deleted hook: the code it
+// translated goes, to be translated again without the hook.
+void drop_code_of_deleted_hooks(Session& s) {
+    if (!s.hook_deleted) return;
+    s.hook_deleted = false;
+    uc_ctl_remove_cache(s.engine, 0, upper_memory_end);
+}
+
 // Puts the instruction hook or the block hook in place, and drops the code the
 // emulator has translated with the other one.
 bool count_per_instruction(Session& s, bool on) {
     if (s.per_instruction == on && (on ? s.instruction_hook : s.block_hook) != 0) return true;
     uc_hook& old_hook = on ? s.block_hook : s.instruction_hook;
-    if (old_hook != 0 && uc_hook_del(s.engine, old_hook) != UC_ERR_OK) return false;
-    old_hook = 0;
+    if (old_hook != 0 && !delete_hook(s, old_hook)) return false;
     const bool added =
         on ? uc_hook_add(s.engine, &s.instruction_hook, UC_HOOK_CODE,
                          reinterpret_cast<void*>(on_instruction), &s, 1, 0) == UC_ERR_OK
@@ -325,8 +340,7 @@ bool use_fast_memory(Session& s, bool on) {
     if (on && !(s.blocks = make_block_counts(0, upper_memory_end))) return false;
     if (!protect_memory(s, on ? read_only : writable)) return false;
     if (on && s.text_hook != 0) {
-        if (uc_hook_del(s.engine, s.text_hook) != UC_ERR_OK) return false;
-        s.text_hook = 0;
+        if (!delete_hook(s, s.text_hook)) return false;
     }
     if (!on && s.text_hook == 0 &&
         uc_hook_add(s.engine, &s.text_hook, UC_HOOK_MEM_WRITE,
@@ -353,8 +367,25 @@ void point_at_next_instruction(Session& s) {
         static_cast<uint16_t>(s.next_instruction_address - (static_cast<uint64_t>(cs) << 4)));
 }
 
+// Lets the emulator retire the hooks deleted since it last ran before a run
+// translates code with them: a run that ends where it begins, at once, and
+// leaves the counts as they were.
+void retire_deleted_hooks(Session& s) {
+    if (!s.hook_deleted) return;
+    const uint64_t total = s.total_count;
+    const uint64_t current = s.current_address;
+    const StopReason stop = s.stop;
+    const uint64_t start = linear(read_reg16(s, UC_X86_REG_CS), read_reg16(s, UC_X86_REG_IP));
+    uc_emu_start(s.engine, start, start, 0, 0);
+    drop_code_of_deleted_hooks(s);
+    s.total_count = total;
+    s.current_address = current;
+    s.stop = stop;
+}
+
 // Runs until a stop, in the emulation in place.
 void run_to_stop(Session& s) {
+    retire_deleted_hooks(s);
     s.run_count = 0;
     s.stopping = false;
     s.stopped_before_instruction = false;
@@ -364,6 +395,7 @@ void run_to_stop(Session& s) {
         const uint16_t cs = read_reg16(s, UC_X86_REG_CS);
         const uint16_t ip = read_reg16(s, UC_X86_REG_IP);
         const uc_err err = uc_emu_start(s.engine, linear(cs, ip), UINT64_MAX, 0, 0);
+        drop_code_of_deleted_hooks(s);
         // Where a stop comes from the emulator itself, in fast emulation: the
         // current block's last instruction. The exact place comes from the
         // reference when the run is played again.

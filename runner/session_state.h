@@ -131,7 +131,8 @@ struct Session {
     uc_hook instruction_hook = 0;
     uc_hook block_hook = 0;
     uc_hook text_hook = 0;
-    BlockCountsPtr blocks; // made afresh whenever fast memory begins
+    bool hook_deleted = false; // since the emulator last ran
+    BlockCountsPtr blocks;     // made afresh whenever fast memory begins
     CurrentBlock block;
     std::vector<WriteWatch*> watches; // see watch_writes
 

@@ -75,6 +75,18 @@ TEST_F(AdapterRecord, WriteModeOneWritesTheLatchesThroughTheMapMask) {
     EXPECT_EQ(byte_colours(adapter, 9), (std::array<uint8_t, 8>{8, 8, 8, 8, 8, 8, 8, 8}));
 }
 
+TEST_F(AdapterRecord, AWriteOfSeveralBytesWritesEachAtItsOffsetAndNoneBeyondThePlanes) {
+    set(gc_mode, 2);
+    write_video_bytes(adapter, 0x10, 2, 0x0903);
+    EXPECT_EQ(byte_colours(adapter, 0x10), (std::array<uint8_t, 8>{3, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(byte_colours(adapter, 0x11), (std::array<uint8_t, 8>{9, 9, 9, 9, 9, 9, 9, 9}));
+    write_video_bytes(adapter, 0xFFFF, 2, 0x0F05);
+    EXPECT_EQ(adapter.planes[0][0xFFFF], 0xFF);
+    EXPECT_EQ(adapter.planes[1][0xFFFF], 0x00);
+    EXPECT_EQ(adapter.planes[2][0xFFFF], 0xFF);
+    EXPECT_EQ(adapter.planes[0][0], 0x00);
+}
+
 struct ModeZeroCase {
     const char* name;
     uint8_t enable_set_reset, set_reset, rotate, bit_mask, map_mask, latch_colour, data;
