@@ -50,13 +50,19 @@ ReadFailure read_program_information(DocumentReader& reader) {
             return ReadFailure::not_generated;
     }
     if (failure != ReadFailure::none) return failure;
-    reader.text_allowed =
-        info.header_bytes > header_info_flag && info.read_buffer[header_info_flag] == 1;
+    // The author's permission is what the extractor takes without asking:
+    // the flag (versions 5 and 6), the export site (4) or the appended block
+    // found (2 and 3).
+    reader.text_allowed = false;
     switch (info.place) {
     case InformationPlace::in_program:
-        return load_program_information(reader.input, info);
+        failure = load_program_information(reader.input, info);
+        reader.text_allowed = failure == ReadFailure::none;
+        return failure;
     case InformationPlace::appended:
-        return search_appended_information(reader.input, info);
+        failure = search_appended_information(reader.input, info);
+        reader.text_allowed = failure == ReadFailure::none && info.info_present;
+        return failure;
     case InformationPlace::absent:
         if (info.version >= 5) return load_program_information(reader.input, info);
         return ReadFailure::none;

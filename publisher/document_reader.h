@@ -22,7 +22,7 @@ inline constexpr size_t title_read_size = 4096;
 struct DocumentReader {
     ProgramInput input;
     ProgramInformation info;
-    // The header's information flag: the author lets the text be taken.
+    // The author lets the text be taken: the extractor information is there.
     bool text_allowed = false;
     std::unique_ptr<uint8_t[]> window; // work_block_size bytes
     std::unique_ptr<uint8_t[]> block;  // work_block_size bytes

@@ -323,6 +323,34 @@ TEST(QuillwebPage, TextOnlyWhenCompiledWithInformation) {
     }
 }
 
+// Older formats keep the author's permission elsewhere than the flag: the
+// export site (version 4), the appended block (2 and 3).
+TEST(QuillwebPage, TextOfOlderFormatsOnlyWithTheirInformation) {
+    for (int version : {2, 3, 4, 5, 6}) {
+        for (bool information : {true, false}) {
+            SCOPED_TRACE("version " + std::to_string(version) +
+                         (information ? ", with information" : ", without"));
+            test::FixtureProgram program;
+            program.version = version;
+            program.information = information;
+            program.glyph_codes = test::example_glyph_codes();
+            program.document = {0x01, 0x07, 0x00, 0x10, 'T',  'i',  't', 'l',
+                                'e',  0x0A, 0x09, 0x42, 0x26, 0x00, 0x00};
+            WebSetup web;
+            web.dir.write("doc.exe", string_of(test::build_program(program)));
+            ChildResult made = run_quillweb(web.dir, {{"doc.exe"}, web.data});
+            ASSERT_EQ(made.exit_code, 0) << made.errors;
+            std::string page = web.dir.read("doc.html");
+            std::string text = between(page, "<pre>", "</pre>");
+            if (information)
+                EXPECT_EQ(unescaped(text), page_text_of(unquill_text(web.dir, "doc.exe")));
+            else
+                EXPECT_EQ(text, "");
+            EXPECT_EQ(between(page, "<title>", "</title>"), "Title");
+        }
+    }
+}
+
 // Programs built byte by byte: the first line's items and the flag.
 struct TitleCase {
     const char* name;
