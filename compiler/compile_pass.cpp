@@ -30,7 +30,7 @@ void read_text(CompileState& s) {
         refill_if_low(source);
         if (!ensure_unread(source, 1)) return;
         if (text_run_start[peek(source, 0)]) {
-            size_t run = place_text_run(s, source.block.data() + source.place, source.left);
+            size_t run = place_text_run(s);
             if (run > 0) {
                 skip(source, run);
                 continue;

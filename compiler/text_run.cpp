@@ -26,8 +26,7 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
 }();
 
 bool starts_text_run(const uint8_t* source, size_t available) {
-    uint8_t b = source[0];
-    return plain_text_bytes[b] || (b >= first_double_width && available >= 2);
+    return text_run_start[source[0]] && (available >= 2 || source[0] < first_double_width);
 }
 
 // The reference bytes of a glyph code, as they stand in memory; a new code is
@@ -48,20 +47,26 @@ uint16_t code_at(const uint8_t* lead) {
     return static_cast<uint16_t>(pair << 8 | pair >> 8);
 }
 
-// One bit a byte in a 64-bit mask.
-constexpr size_t window_size = 64;
-
-#if defined(__SSE2__)
-// For a window: bit i of `text` is set when byte i is placed as itself
-// (blank to 0xA0 without the backslash and the command character) or is a
-// glyph byte (0xA1 or above), bit i of `high` when it is a glyph byte.
-struct WindowBytes {
+// The source bytes from a character on, as far as the current window and
+// the unread bytes go, one bit a byte: `text` for a byte placed as itself or
+// a glyph byte (0xA1 or above), `high` for a glyph byte; bytes beyond `length`
+// have neither bit.
+struct WindowView {
     uint64_t text;
     uint64_t high;
+    size_t length;
 };
 
-// The same for the 16 bytes that one comparison takes.
-WindowBytes classify_half(const uint8_t* bytes) {
+// A cached window serves a run only with this many bytes from its start.
+constexpr size_t shortest_view = 32;
+
+uint64_t low_bits(size_t count) {
+    return count >= source_window_size ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+}
+
+#if defined(__SSE2__)
+// The bits of one window for the 16 bytes that one comparison takes.
+SourceWindow classify_part(const uint8_t* bytes) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i high =
         _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(first_double_width))), x);
@@ -70,79 +75,49 @@ WindowBytes classify_half(const uint8_t* bytes) {
         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
                      _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))));
     const __m128i text = _mm_andnot_si128(excluded, from_blank);
-    return WindowBytes{static_cast<uint32_t>(_mm_movemask_epi8(text)),
-                       static_cast<uint32_t>(_mm_movemask_epi8(high))};
+    SourceWindow part;
+    part.text = static_cast<uint32_t>(_mm_movemask_epi8(text));
+    part.high = static_cast<uint32_t>(_mm_movemask_epi8(high));
+    return part;
 }
 
-WindowBytes classify_window(const uint8_t* bytes) {
+void classify_window(SourceWindow& w, const uint8_t* bytes) {
     constexpr size_t compared_at_once = 16;
-    WindowBytes w{0, 0};
-    for (size_t i = 0; i < window_size; i += compared_at_once) {
-        const WindowBytes q = classify_half(bytes + i);
-        w.text |= q.text << i;
-        w.high |= q.high << i;
+    w.text = 0;
+    w.high = 0;
+    for (size_t i = 0; i < source_window_size; i += compared_at_once) {
+        const SourceWindow part = classify_part(bytes + i);
+        w.text |= part.text << i;
+        w.high |= part.high << i;
     }
-    return w;
 }
-
-// A window of glyph bytes is whole glyphs (a window starts at a character):
-// their references at once when all are listed already.
-bool listed_glyphs(const uint16_t* references, const uint8_t* source, uint8_t* out) {
-    uint16_t found[window_size / 2];
-    bool all_listed = true;
-    for (size_t k = 0; k < window_size / 2; ++k) {
-        found[k] = references[code_at(source + 2 * k)];
-        all_listed &= found[k] != 0;
-    }
-    if (all_listed) std::memcpy(out, found, sizeof found);
-    return all_listed;
-}
-#endif
-
-// Places what it can of the window_size source bytes at `source` (all of
-// them read): plain bytes and whole glyphs, no character starting at or
-// beyond `room`. Writes up to window_size bytes at `out`; returns the bytes
-// taken, 0 when the first byte needs the careful path.
-size_t place_window(CompileState& s, const uint16_t* references, const uint8_t* source,
-                    uint8_t* out, size_t room) {
-#if defined(__SSE2__)
-    const WindowBytes bytes = classify_window(source);
-    constexpr uint64_t whole_window = ~uint64_t{0};
-    if (bytes.text == whole_window && bytes.high == 0 && room >= window_size) {
-        std::memcpy(out, source, window_size);
-        return window_size;
-    }
-    if (bytes.high == whole_window && room >= window_size - 1 &&
-        listed_glyphs(references, source, out))
-        return window_size;
-    const uint64_t good = bytes.text;
-    const auto run = good == whole_window ? uint32_t{window_size}
-                                          : static_cast<uint32_t>(__builtin_ctzll(~good));
-    if (run == 0) return 0;
-    const uint64_t in_run = run == window_size ? whole_window : (uint64_t{1} << run) - 1;
-    uint64_t leads = pair_leads(bytes.high & in_run);
-    size_t end = run;
-    // A lead whose second byte is not in the run is left to the careful path.
-    if (leads >> (run - 1) & 1) {
-        end = run - 1;
-        leads &= ~(uint64_t{1} << (run - 1));
-    }
-    if (end > room) {
-        // Characters start before `room`: a glyph at room - 1 ends behind it.
-        leads &= (uint64_t{1} << room) - 1;
-        end = (leads >> (room - 1) & 1) ? room + 1 : room;
-    }
-    std::memcpy(out, source, window_size);
-    for (; leads != 0; leads &= leads - 1) {
-        const auto lead = static_cast<uint32_t>(__builtin_ctzll(leads));
-        const uint16_t reference = reference_bytes(s, references, code_at(source + lead));
-        std::memcpy(out + lead, &reference, sizeof reference);
-    }
-    return end;
 #else
-    (void)s, (void)references, (void)source, (void)out, (void)room;
-    return 0;
+void classify_window(SourceWindow& w, const uint8_t* bytes) {
+    w.text = 0;
+    w.high = 0;
+    for (size_t i = 0; i < source_window_size; ++i) {
+        w.text |= uint64_t{text_run_start[bytes[i]]} << i;
+        w.high |= uint64_t{bytes[i] >= first_double_width} << i;
+    }
+}
 #endif
+
+// The view from `at` (unread, `available` bytes from it). The window
+// classified last serves while it reaches far enough past `at`, so that the
+// short runs of one window share one classification; else the window at `at`
+// is classified.
+WindowView view_at(CompileState& s, const uint8_t* at, size_t available) {
+    SourceWindow& w = s.window;
+    if (w.changes != s.source.changes || at < w.base ||
+        at + shortest_view > w.base + source_window_size) {
+        classify_window(w, at);
+        w.base = at;
+        w.changes = s.source.changes;
+    }
+    const auto offset = static_cast<size_t>(at - w.base);
+    const size_t length = std::min(source_window_size - offset, available);
+    const uint64_t in_view = low_bits(length);
+    return WindowView{w.text >> offset & in_view, w.high >> offset & in_view, length};
 }
 
 // With box conversion a box-drawing character becomes its pieces, one column
@@ -165,9 +140,12 @@ size_t place_box_run(CompileState& s, const uint8_t* source, size_t available, s
         const uint16_t code = code_at(source + used);
         const BoxPiece box = box_piece_of(code);
         if (box.count > 0) {
-            if (columns + static_cast<size_t>(box.count) > room) break;
-            for (int i = 0; i < box.count; ++i)
-                at[columns++] = box.piece;
+            const auto count = static_cast<size_t>(box.count);
+            if (columns + count > room) break;
+            // One piece or two: both written, the second kept only for two.
+            at[columns] = box.piece;
+            at[columns + 1] = box.piece;
+            columns += count;
         } else {
             const uint16_t reference = reference_bytes(s, s.glyph_references, code);
             std::memcpy(at + columns, &reference, sizeof reference);
@@ -202,7 +180,9 @@ FontCharacterCommand font_character_command(const CompileState& s, const uint8_t
 
 } // namespace
 
-size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) {
+size_t place_text_run(CompileState& s) {
+    const uint8_t* source = s.source.block.data() + s.source.place;
+    const size_t available = s.source.left;
     const int room = columns_before_wrap(s.column);
     if (s.in_status_block || room == 0 || available == 0 || !starts_text_run(source, available))
         return 0;
@@ -215,7 +195,7 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
     // byte more.
     const size_t limit = std::min(available, static_cast<size_t>(room));
     const size_t start = out.size();
-    out.resize(start + limit + window_size);
+    out.resize(start + limit + source_window_size);
     uint8_t* at = out.data() + start;
     if (s.box_conversion) {
         size_t placed = 0;
@@ -230,29 +210,47 @@ size_t place_text_run(CompileState& s, const uint8_t* source, size_t available) 
     size_t read = 0;
     size_t placed = 0;
     const auto columns = static_cast<size_t>(room);
-    for (;;) {
-        while (placed < columns && available - read >= window_size) {
-            size_t taken =
-                place_window(s, references, source + read, at + placed, columns - placed);
-            read += taken;
-            placed += taken;
-            // A window cut short stopped at something for the careful path.
-            if (taken < window_size) break;
+    while (placed < columns) {
+        const WindowView view = view_at(s, source + read, available - read);
+        const auto run = view.text == ~uint64_t{0}
+                             ? source_window_size
+                             : static_cast<size_t>(__builtin_ctzll(~view.text));
+        uint64_t leads = pair_leads(view.high & low_bits(run));
+        // A lead whose second byte is not in the run is placed by itself below.
+        const bool split = run > 0 && (leads >> (run - 1) & 1);
+        if (split) leads &= ~(uint64_t{1} << (run - 1));
+        size_t end = split ? run - 1 : run;
+        const size_t room_left = columns - placed;
+        const bool wraps = end > room_left;
+        if (wraps) {
+            // Characters start before the wrap: a glyph at its last column ends behind it.
+            leads &= low_bits(room_left);
+            end = (leads >> (room_left - 1) & 1) ? room_left + 1 : room_left;
         }
-        while (placed < columns && read < available) {
-            uint8_t b = source[read];
-            if (plain_text_bytes[b]) {
-                at[placed++] = b;
-                ++read;
-                continue;
-            }
-            if (b < first_double_width || read + 1 >= available) break;
+        std::memcpy(at + placed, source + read, source_window_size);
+        for (; leads != 0; leads &= leads - 1) {
+            const auto lead = static_cast<size_t>(__builtin_ctzll(leads));
+            const uint16_t reference =
+                reference_bytes(s, references, code_at(source + read + lead));
+            std::memcpy(at + placed + lead, &reference, sizeof reference);
+        }
+        read += end;
+        placed += end;
+        if (wraps || placed >= columns) break;
+        if (split) {
+            // The pair goes across the view's end: whole when its second byte is there.
+            if (available - read < 2) break;
             const uint16_t reference = reference_bytes(s, references, code_at(source + read));
             std::memcpy(at + placed, &reference, sizeof reference);
             read += 2;
             placed += 2;
+            continue;
         }
-        if (placed >= columns) break;
+        if (run == view.length) {
+            // The window ended the view: the run goes on in the next, if any.
+            if (read == available) break;
+            continue;
+        }
         // A font character named by a command goes on with the run.
         const FontCharacterCommand named =
             font_character_command(s, source + read, available - read);
