@@ -118,10 +118,8 @@ void end_line(CompileState& s) {
         s.document_written += static_cast<uint32_t>(s.document.size());
         s.document.clear();
         // A line of many tokens may have grown the buffer; give that back.
-        if (s.document.capacity() > document_buffer_size) {
-            s.document.shrink_to_fit();
-            s.document.reserve(document_buffer_size);
-        }
+        if (s.document.capacity() > document_buffer_size)
+            s.document.keep_room(document_buffer_size);
     }
     s.line_start = s.document.size();
     if (s.in_title_line) {
@@ -218,7 +216,9 @@ void tab(CompileState& s) {
     if (!s.in_status_block && spaces <= columns_before_wrap(s.column)) {
         // No space of it wraps: one line-start check, then the blanks at once.
         start_line_if_new(s);
-        s.document.resize(s.document.size() + static_cast<size_t>(spaces), ' ');
+        uint8_t* blanks = s.document.room_behind(static_cast<size_t>(spaces));
+        std::memset(blanks, ' ', static_cast<size_t>(spaces));
+        s.document.keep_written(static_cast<size_t>(spaces));
         characters_placed(s, spaces);
         return;
     }
@@ -263,7 +263,11 @@ void insert_at_line_start(CompileState& s, uint8_t code, uint8_t operand) {
         return;
     }
     // The status line is one line and short: move it up in place.
-    s.status.insert(s.status.begin(), {code, operand});
+    ByteBuffer& line = s.status;
+    line.resize(line.size() + token_size);
+    std::memmove(line.data() + token_size, line.data(), line.size() - token_size);
+    line[0] = code;
+    line[1] = operand;
     for (PendingToken& p : s.pending)
         if (p.at != no_place) p.at += 2;
 }

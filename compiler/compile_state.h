@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/work_block.h"
+#include "compiler/byte_buffer.h"
 #include "compiler/compile_io.h"
 #include "compiler/compile_source_reader.h"
 #include "compiler/glyph_list.h"
@@ -10,10 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
-#include <vector>
 
 namespace quill {
 
@@ -43,24 +40,6 @@ struct DocumentPlace {
     PendingToken pending[token_kind_count];
     bool link_open = false;
 };
-
-// Gives a vector of bytes uninitialised room when it grows, so that a text run
-// can take room for a line's rest, fill it and trim it without clearing it.
-template <class T> struct UninitialisedAllocator {
-    using value_type = T;
-    UninitialisedAllocator() = default;
-    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-    T* allocate(size_t n) { return std::allocator<T>{}.allocate(n); }
-    void deallocate(T* p, size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... Args> void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-    friend bool operator==(const UninitialisedAllocator&, const UninitialisedAllocator&) {
-        return true;
-    }
-};
-using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Output is written in chunks once a line end leaves this much in the buffer.
 inline constexpr size_t output_flush_threshold = 0xFE00;

@@ -25,10 +25,6 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
     return plain;
 }();
 
-bool starts_text_run(const uint8_t* source, size_t available) {
-    return text_run_start[source[0]] && (available >= 2 || source[0] < first_double_width);
-}
-
 // The reference bytes of a glyph code, as they stand in memory; a new code is
 // entered in the glyph list.
 uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t code) {
@@ -184,7 +180,8 @@ size_t place_text_run(CompileState& s) {
     const uint8_t* source = s.source.block.data() + s.source.place;
     const size_t available = s.source.left;
     const int room = columns_before_wrap(s.column);
-    if (s.in_status_block || room == 0 || available == 0 || !starts_text_run(source, available))
+    // A glyph's lead needs its second byte at hand.
+    if (s.in_status_block || room == 0 || (source[0] >= first_double_width && available < 2))
         return 0;
     start_line_if_new(s);
     ByteBuffer& out = s.document;
@@ -194,14 +191,12 @@ size_t place_text_run(CompileState& s) {
     // to the wrap column, and a glyph that starts just before it takes one
     // byte more.
     const size_t limit = std::min(available, static_cast<size_t>(room));
-    const size_t start = out.size();
-    out.resize(start + limit + source_window_size);
-    uint8_t* at = out.data() + start;
+    uint8_t* at = out.room_behind(limit + source_window_size);
     if (s.box_conversion) {
         size_t placed = 0;
         const size_t taken =
             place_box_run(s, source, available, static_cast<size_t>(room), at, placed);
-        out.resize(start + placed);
+        out.keep_written(placed);
         if (placed > 0) characters_placed(s, static_cast<int>(placed));
         return taken;
     }
@@ -258,7 +253,7 @@ size_t place_text_run(CompileState& s) {
         at[placed++] = named.character;
         read += named.length;
     }
-    out.resize(start + placed);
+    out.keep_written(placed);
     if (placed > 0) characters_placed(s, static_cast<int>(placed));
     return read;
 }

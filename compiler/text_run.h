@@ -27,10 +27,10 @@ inline constexpr std::array<bool, 256> text_run_start = [] {
 
 // Places a run of ordinary characters (single-width bytes, glyph references
 // and, with box conversion, box pieces) straight from the source reader's
-// unread bytes, as many as come before anything else and before the line must
-// wrap; returns the source bytes taken, which the caller skips (0 when the run
-// cannot start here, and always in the status block). The same bytes as
-// placing each character by itself.
+// unread bytes, of which the first is one of text_run_start, as many as come
+// before anything else and before the line must wrap; returns the source bytes
+// taken, which the caller skips (0 when the run cannot start here, and always
+// in the status block). The same bytes as placing each character by itself.
 size_t place_text_run(CompileState& s);
 
 } // namespace quill
