@@ -10,7 +10,6 @@ void move_unread_to_start(SourceReader& reader) {
     if (reader.place == 0) return;
     std::memmove(reader.block.data(), reader.block.data() + reader.place, reader.left);
     reader.place = 0;
-    ++reader.changes;
 }
 
 void read_once(SourceReader& reader) {
@@ -18,12 +17,10 @@ void read_once(SourceReader& reader) {
     size_t end = reader.place + reader.left;
     size_t got = reader.io->read_source(reader.io->context, reader.block.data() + end,
                                         source_chunk_size - end);
-    if (got == 0) {
+    if (got == 0)
         reader.exhausted = true;
-    } else {
+    else
         reader.left += got;
-        ++reader.changes;
-    }
 }
 
 } // namespace
@@ -41,7 +38,6 @@ void start_reading(SourceReader& reader, const CompileIo& io) {
     reader.left = 0;
     reader.exhausted = false;
     reader.due_spins = 0;
-    ++reader.changes;
 }
 
 void refill_when_low(SourceReader& reader) {

@@ -15,9 +15,9 @@ namespace quill {
 inline constexpr size_t source_chunk_size = largest_read;
 // The main loop refills when this many or fewer unread bytes remain.
 inline constexpr size_t guaranteed_look_ahead = 16;
-// The text-run engine looks at the block in windows of this many bytes,
-// reading each whole wherever a run starts; the block has room behind a chunk
-// for that.
+// The text-run engine looks at the source in windows of this many bytes,
+// reading each whole wherever it starts; the block has room behind a chunk for
+// that.
 inline constexpr size_t source_window_size = 64;
 inline constexpr size_t source_block_size = source_chunk_size + source_window_size;
 
@@ -28,7 +28,6 @@ struct SourceReader {
     size_t left = 0;            // unread bytes from place on
     bool exhausted = false;     // a read returned 0 bytes
     size_t due_spins = 0;       // turning-indicator steps not yet given to io
-    uint64_t changes = 0;       // counts the reads and moves that change the block
 };
 
 // Gives the due turning-indicator steps to io (before reads, writes and the end).

@@ -47,17 +47,6 @@ inline constexpr size_t output_flush_threshold = 0xFE00;
 // threshold fit without the buffer moving.
 inline constexpr size_t document_buffer_size = 2 * work_block_size;
 
-// The text-run engine's classification of the block window it looked at last
-// (source_window_size bytes at `base`, bit i for byte i): `text` for bytes
-// placed as themselves and glyph bytes, `high` for glyph bytes (0xA1 and
-// above). Good while the reader's count of changes is `changes`.
-struct SourceWindow {
-    const uint8_t* base = nullptr;
-    uint64_t changes = 0;
-    uint64_t text = 0;
-    uint64_t high = 0;
-};
-
 struct CompileState {
     const CompileIo* io = nullptr;
     GlyphList* glyphs = nullptr;
@@ -65,7 +54,6 @@ struct CompileState {
     PictureNames* pictures = nullptr;
     uint8_t* viewer = nullptr;
     SourceReader source;
-    SourceWindow window;
     CompileStatus outcome = CompileStatus::done; // too_many_glyphs stops the pass
 
     // The document: the bytes not yet written out, which always begin at a

@@ -43,26 +43,23 @@ uint16_t code_at(const uint8_t* lead) {
     return static_cast<uint16_t>(pair << 8 | pair >> 8);
 }
 
-// The source bytes from a character on, as far as the current window and
-// the unread bytes go, one bit a byte: `text` for a byte placed as itself or
-// a glyph byte (0xA1 or above), `high` for a glyph byte; bytes beyond `length`
-// have neither bit.
+// The source bytes of a window from a character on, one bit a byte: `text`
+// for a byte placed as itself (blank to 0xA0 but the backslash and the command
+// character) or a glyph byte (0xA1 or above), `high` for a glyph byte; bytes
+// beyond `length` (the bytes at hand) have neither bit.
 struct WindowView {
-    uint64_t text;
-    uint64_t high;
-    size_t length;
+    uint64_t text = 0;
+    uint64_t high = 0;
+    size_t length = 0;
 };
-
-// A cached window serves a run only with this many bytes from its start.
-constexpr size_t shortest_view = 32;
 
 uint64_t low_bits(size_t count) {
     return count >= source_window_size ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
 }
 
 #if defined(__SSE2__)
-// The bits of one window for the 16 bytes that one comparison takes.
-SourceWindow classify_part(const uint8_t* bytes) {
+// The bits for the 16 bytes that one comparison takes.
+WindowView classify_part(const uint8_t* bytes) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i high =
         _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(first_double_width))), x);
@@ -71,49 +68,35 @@ SourceWindow classify_part(const uint8_t* bytes) {
         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(backslash))),
                      _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(command_character))));
     const __m128i text = _mm_andnot_si128(excluded, from_blank);
-    SourceWindow part;
+    WindowView part;
     part.text = static_cast<uint32_t>(_mm_movemask_epi8(text));
     part.high = static_cast<uint32_t>(_mm_movemask_epi8(high));
     return part;
 }
-
-void classify_window(SourceWindow& w, const uint8_t* bytes) {
-    constexpr size_t compared_at_once = 16;
-    w.text = 0;
-    w.high = 0;
-    for (size_t i = 0; i < source_window_size; i += compared_at_once) {
-        const SourceWindow part = classify_part(bytes + i);
-        w.text |= part.text << i;
-        w.high |= part.high << i;
-    }
-}
-#else
-void classify_window(SourceWindow& w, const uint8_t* bytes) {
-    w.text = 0;
-    w.high = 0;
-    for (size_t i = 0; i < source_window_size; ++i) {
-        w.text |= uint64_t{text_run_start[bytes[i]]} << i;
-        w.high |= uint64_t{bytes[i] >= first_double_width} << i;
-    }
-}
 #endif
 
-// The view from `at` (unread, `available` bytes from it). The window
-// classified last serves while it reaches far enough past `at`, so that the
-// short runs of one window share one classification; else the window at `at`
-// is classified.
-WindowView view_at(CompileState& s, const uint8_t* at, size_t available) {
-    SourceWindow& w = s.window;
-    if (w.changes != s.source.changes || at < w.base ||
-        at + shortest_view > w.base + source_window_size) {
-        classify_window(w, at);
-        w.base = at;
-        w.changes = s.source.changes;
+// The view of the window at `at` (all source_window_size bytes readable,
+// `available` of them the source's).
+WindowView view_at(const uint8_t* at, size_t available) {
+    WindowView view;
+#if defined(__SSE2__)
+    constexpr size_t compared_at_once = 16;
+    for (size_t i = 0; i < source_window_size; i += compared_at_once) {
+        const WindowView part = classify_part(at + i);
+        view.text |= part.text << i;
+        view.high |= part.high << i;
     }
-    const auto offset = static_cast<size_t>(at - w.base);
-    const size_t length = std::min(source_window_size - offset, available);
-    const uint64_t in_view = low_bits(length);
-    return WindowView{w.text >> offset & in_view, w.high >> offset & in_view, length};
+#else
+    for (size_t i = 0; i < source_window_size; ++i) {
+        view.text |= uint64_t{text_run_start[at[i]]} << i;
+        view.high |= uint64_t{at[i] >= first_double_width} << i;
+    }
+#endif
+    view.length = std::min(source_window_size, available);
+    const uint64_t in_view = low_bits(view.length);
+    view.text &= in_view;
+    view.high &= in_view;
+    return view;
 }
 
 // With box conversion a box-drawing character becomes its pieces, one column
@@ -181,7 +164,7 @@ size_t place_text_run(CompileState& s) {
     const size_t available = s.source.left;
     const int room = columns_before_wrap(s.column);
     // A glyph's lead needs its second byte at hand.
-    if (s.in_status_block || room == 0 || (source[0] >= first_double_width && available < 2))
+    if (s.in_status_block || room == 0 || (available < 2 && source[0] >= first_double_width))
         return 0;
     start_line_if_new(s);
     ByteBuffer& out = s.document;
@@ -206,7 +189,7 @@ size_t place_text_run(CompileState& s) {
     size_t placed = 0;
     const auto columns = static_cast<size_t>(room);
     while (placed < columns) {
-        const WindowView view = view_at(s, source + read, available - read);
+        const WindowView view = view_at(source + read, available - read);
         const auto run = view.text == ~uint64_t{0}
                              ? source_window_size
                              : static_cast<size_t>(__builtin_ctzll(~view.text));
