@@ -24,9 +24,10 @@ inline int columns_before_wrap(int column) {
 // pending yet are written before the first character.
 void write_line_start_tokens(CompileState& s);
 inline void start_line_if_new(CompileState& s) {
-    // Most lines have both from their line end already.
-    if (s.column == 0 && !(s.pending[colour_kind].set && s.pending[style_kind].set))
-        write_line_start_tokens(s);
+    // Most lines have both from their line end already: one test, seldom true.
+    const bool tokens_due =
+        (s.column == 0) & !(s.pending[colour_kind].set & s.pending[style_kind].set);
+    if (tokens_due) write_line_start_tokens(s);
 }
 // Characters of `columns` columns were placed: no token is pending any more.
 inline void characters_placed(CompileState& s, int columns) {

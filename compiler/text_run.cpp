@@ -29,7 +29,7 @@ constexpr std::array<bool, 256> plain_text_bytes = [] {
 // entered in the glyph list.
 uint16_t reference_bytes(CompileState& s, const uint16_t* references, uint16_t code) {
     uint16_t reference = references[code];
-    if (reference == 0) {
+    if (reference == 0) [[unlikely]] {
         GlyphRef ref = glyph_reference(s, code);
         std::memcpy(&reference, ref.bytes, sizeof reference);
     }
@@ -205,12 +205,13 @@ size_t place_text_run(CompileState& s) {
             leads &= low_bits(room_left);
             end = (leads >> (room_left - 1) & 1) ? room_left + 1 : room_left;
         }
-        std::memcpy(at + placed, source + read, source_window_size);
+        const uint8_t* from = source + read;
+        uint8_t* to = at + placed;
+        std::memcpy(to, from, source_window_size);
         for (; leads != 0; leads &= leads - 1) {
             const auto lead = static_cast<size_t>(__builtin_ctzll(leads));
-            const uint16_t reference =
-                reference_bytes(s, references, code_at(source + read + lead));
-            std::memcpy(at + placed + lead, &reference, sizeof reference);
+            const uint16_t reference = reference_bytes(s, references, code_at(from + lead));
+            std::memcpy(to + lead, &reference, sizeof reference);
         }
         read += end;
         placed += end;
