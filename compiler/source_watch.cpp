@@ -103,36 +103,47 @@ uint8_t byte_mask(uint64_t high) {
 struct BlockMasks {
     uint64_t high = 0;   // 0xA1 and above: a lead or a second byte
     uint64_t beyond = 0; // 0xF8 and above: no lead of a glyph
-    uint64_t ff = 0;     // 0xFF: no second byte of a glyph either
-    uint64_t end = 0;    // the end-of-text byte
-    uint64_t feeds = 0;  // line feeds
+    bool rare = false;   // 0xFF (no second byte of a glyph either) or the end-of-text byte
 };
 
 uint64_t bits_of(__m128i flags, int shift) {
     return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(flags))) << shift;
 }
 
-BlockMasks masks_of(const uint8_t* bytes) {
+// Line feeds are counted in the bytes of a vector, one count a byte place, and
+// summed before any place can pass 255.
+struct FeedCounts {
+    __m128i counts = _mm_setzero_si128();
+    int blocks = 0; // blocks counted since the last sum, up to 4 a place each
+};
+constexpr int blocks_before_sum = 63;
+
+uint64_t sum_feeds(FeedCounts& f) {
+    const __m128i sums = _mm_sad_epu8(f.counts, _mm_setzero_si128());
+    f.counts = _mm_setzero_si128();
+    f.blocks = 0;
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(sums, 8)));
+}
+
+BlockMasks masks_of(const uint8_t* bytes, FeedCounts& feeds) {
     BlockMasks m;
     const __m128i first_high = _mm_set1_epi8(static_cast<char>(first_double_width));
     const __m128i first_beyond = _mm_set1_epi8(static_cast<char>(0xF8));
     const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i end = _mm_set1_epi8(text_end_byte);
-    // 0xFF and the end-of-text byte are rare: their places only when any is there.
+    const __m128i feed = _mm_set1_epi8(line_feed);
     __m128i rare = _mm_setzero_si128();
     for (int i = 0; i < 4; ++i) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
         m.high |= bits_of(_mm_cmpeq_epi8(_mm_max_epu8(v, first_high), v), 16 * i);
         m.beyond |= bits_of(_mm_cmpeq_epi8(_mm_max_epu8(v, first_beyond), v), 16 * i);
-        m.feeds |= bits_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(line_feed)), 16 * i);
+        // A match is -1 in its byte: subtracting it counts one.
+        feeds.counts = _mm_sub_epi8(feeds.counts, _mm_cmpeq_epi8(v, feed));
         rare = _mm_or_si128(rare, _mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, end)));
     }
-    if (_mm_movemask_epi8(rare) == 0) return m;
-    for (int i = 0; i < 4; ++i) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-        m.ff |= bits_of(_mm_cmpeq_epi8(v, ff), 16 * i);
-        m.end |= bits_of(_mm_cmpeq_epi8(v, end), 16 * i);
-    }
+    ++feeds.blocks;
+    m.rare = _mm_movemask_epi8(rare) != 0;
     return m;
 }
 
@@ -144,9 +155,10 @@ bool chunk_is_plain(bool pending, const uint8_t* bytes, size_t size, bool& pendi
     size_t at = 0;
     trails = 0;
     line_feeds = 0;
+    FeedCounts feeds;
     for (; size - at >= 64; at += 64) {
-        BlockMasks m = masks_of(bytes + at);
-        if ((m.ff | m.end) != 0) return false;
+        BlockMasks m = masks_of(bytes + at, feeds);
+        if (m.rare) return false;
         // A lead from the block before takes byte 0, which must be a second byte.
         if (pending && !(m.high & 1)) return false;
         uint64_t lone = pending ? m.high & ~uint64_t{1} : m.high;
@@ -154,9 +166,10 @@ bool chunk_is_plain(bool pending, const uint8_t* bytes, size_t size, bool& pendi
         uint64_t partners = leads << 1 | (pending ? 1u : 0u);
         if ((leads & m.beyond) != 0 || (partners & ~m.high) != 0) return false;
         trails += bits_set(partners);
-        line_feeds += bits_set(m.feeds);
+        if (feeds.blocks == blocks_before_sum) line_feeds += sum_feeds(feeds);
         pending = leads >> 63 != 0;
     }
+    line_feeds += sum_feeds(feeds);
     for (; size - at >= 8; at += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + at, 8);
