@@ -30,11 +30,9 @@ void read_text(CompileState& s) {
         refill_if_low(source);
         if (!ensure_unread(source, 1)) return;
         if (text_run_start[peek(source, 0)]) {
-            size_t run = place_text_run(s);
-            if (run > 0) {
-                skip(source, run);
-                continue;
-            }
+            const TextTaken taken = place_text(s);
+            if (taken.text_ended) return;
+            if (taken.any) continue;
         }
         uint8_t b = take(source);
         if (b >= first_double_width) {

@@ -3,6 +3,7 @@
 #include "common/document.h"
 #include "common/pair_leads.h"
 #include "common/source_language.h"
+#include "compiler/compile_commands.h"
 #include "compiler/compile_output.h"
 
 #include <algorithm>
@@ -157,9 +158,9 @@ FontCharacterCommand font_character_command(const CompileState& s, const uint8_t
     return {4, code};
 }
 
-} // namespace
-
-size_t place_text_run(CompileState& s) {
+// One run of place_text from the reader's unread bytes; returns the source
+// bytes taken (0 when the run cannot start here), which the caller skips.
+size_t place_run(CompileState& s) {
     const uint8_t* source = s.source.block.data() + s.source.place;
     const size_t available = s.source.left;
     const int room = columns_before_wrap(s.column);
@@ -240,6 +241,41 @@ size_t place_text_run(CompileState& s) {
     out.keep_written(placed);
     if (placed > 0) characters_placed(s, static_cast<int>(placed));
     return read;
+}
+
+// Commands have their arguments at hand without a read, and nothing failed.
+bool plenty_unread(const CompileState& s) {
+    return s.outcome == CompileStatus::done && s.source.left > guaranteed_look_ahead;
+}
+
+} // namespace
+
+TextTaken place_text(CompileState& s) {
+    SourceReader& source = s.source;
+    TextTaken taken;
+    for (;;) {
+        const size_t run = place_run(s);
+        if (run == 0) return taken;
+        skip(source, run);
+        taken.any = true;
+        if (!plenty_unread(s)) return taken;
+        // What ended the run, most often a command or a line feed, is taken
+        // here, and the text goes on with the next run.
+        const uint8_t end = peek(source, 0);
+        if (end == command_character) {
+            skip(source, 1);
+            if (run_command(s) == CommandResult::end_of_text) {
+                taken.text_ended = true;
+                return taken;
+            }
+        } else if (end == line_feed) {
+            skip(source, 1);
+            new_line(s);
+        } else {
+            return taken;
+        }
+        if (!plenty_unread(s) || !text_run_start[peek(source, 0)]) return taken;
+    }
 }
 
 } // namespace quill

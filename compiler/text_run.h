@@ -1,6 +1,7 @@
 // The text-run engine: the compile pass's fast path for runs of ordinary
-// characters. It places what place would, character by character, and keeps
-// to the same line rules (compile_output.h).
+// characters and the commands and line feeds that end them. It places what
+// place would, character by character, and keeps to the same line rules
+// (compile_output.h).
 #pragma once
 
 #include "common/source_language.h"
@@ -25,12 +26,21 @@ inline constexpr std::array<bool, 256> text_run_start = [] {
     return start;
 }();
 
-// Places a run of ordinary characters (single-width bytes, glyph references
+// What place_text did: whether it took any source bytes, and whether a
+// command ended the text.
+struct TextTaken {
+    bool any = false;
+    bool text_ended = false;
+};
+
+// Places runs of ordinary characters (single-width bytes, glyph references
 // and, with box conversion, box pieces) straight from the source reader's
-// unread bytes, of which the first is one of text_run_start, as many as come
-// before anything else and before the line must wrap; returns the source bytes
-// taken, which the caller skips (0 when the run cannot start here, and always
-// in the status block). The same bytes as placing each character by itself.
-size_t place_text_run(CompileState& s);
+// unread bytes, of which the first is one of text_run_start: each as many as
+// come before anything else and before the line must wrap, and between them
+// the commands and line feeds that end them, while more than the guaranteed
+// look-ahead is unread and the pass has not failed. Skips what it takes, and
+// takes nothing when the run cannot start here (always in the status block).
+// The same bytes as placing each character by itself.
+TextTaken place_text(CompileState& s);
 
 } // namespace quill
