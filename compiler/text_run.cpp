@@ -258,23 +258,31 @@ TextTaken place_text(CompileState& s) {
         if (run == 0) return taken;
         skip(source, run);
         taken.any = true;
-        if (!plenty_unread(s)) return taken;
-        // What ended the run, most often a command or a line feed, is taken
-        // here, and the text goes on with the next run.
-        const uint8_t end = peek(source, 0);
-        if (end == command_character) {
-            skip(source, 1);
-            if (run_command(s) == CommandResult::end_of_text) {
-                taken.text_ended = true;
+        // What ended the run, most often a command or a line feed, and any
+        // more such bytes are taken here as the read loop takes them; the
+        // text goes on with the next run.
+        for (;;) {
+            if (!plenty_unread(s)) return taken;
+            const uint8_t next = peek(source, 0);
+            if (text_run_start[next]) break;
+            if (next == command_character) {
+                skip(source, 1);
+                if (run_command(s) == CommandResult::end_of_text) {
+                    taken.text_ended = true;
+                    return taken;
+                }
+            } else if (next == line_feed) {
+                skip(source, 1);
+                new_line(s);
+            } else if (next == tab_byte) {
+                skip(source, 1);
+                tab(s);
+            } else if (next == carriage_return) {
+                skip(source, 1);
+            } else {
                 return taken;
             }
-        } else if (end == line_feed) {
-            skip(source, 1);
-            new_line(s);
-        } else {
-            return taken;
         }
-        if (!plenty_unread(s) || !text_run_start[peek(source, 0)]) return taken;
     }
 }
 

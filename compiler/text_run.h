@@ -1,5 +1,5 @@
 // The text-run engine: the compile pass's fast path for runs of ordinary
-// characters and the commands and line feeds that end them. It places what
+// characters and the commands and line ends that end them. It places what
 // place would, character by character, and keeps to the same line rules
 // (compile_output.h).
 #pragma once
@@ -37,10 +37,11 @@ struct TextTaken {
 // and, with box conversion, box pieces) straight from the source reader's
 // unread bytes, of which the first is one of text_run_start: each as many as
 // come before anything else and before the line must wrap, and between them
-// the commands and line feeds that end them, while more than the guaranteed
-// look-ahead is unread and the pass has not failed. Skips what it takes, and
-// takes nothing when the run cannot start here (always in the status block).
-// The same bytes as placing each character by itself.
+// the commands, line feeds, tabs and CRs that end them, as the read loop
+// takes those, while more than the guaranteed look-ahead is unread and the
+// pass has not failed. Skips what it takes, and takes nothing when the run
+// cannot start here (always in the status block). The same bytes as placing
+// each character by itself.
 TextTaken place_text(CompileState& s);
 
 } // namespace quill
