@@ -134,10 +134,12 @@ draw_cell:
     jnz .gap                    ; AL = glyph row 15, repeated through the gap
     mov al, 0
 .gap:
-    mov cx, [cs:gap_rows]
+    mov cx, [cs:row_height]
     test ah, style_underline
-    jz .gap_row
+    jz .gap_rows
     dec cx                      ; the last row is the underline
+.gap_rows:
+    sub cx, 16
 .gap_row:
     add di, bp
     stosb
@@ -186,7 +188,7 @@ fill_blank:
     ret
 
 ; begin_rows: prepares the drawing of text rows from screen row AX:
-; row_bytes, cell_row and gap_rows, ES = video memory, the XOR function,
+; row_bytes and cell_row, ES = video memory, the XOR function,
 ; the colour draw_colour and BP = columns - 1 for draw_cell.
 ;   changes: AX, BX, CX, DX, BP, ES
 begin_rows:
@@ -197,15 +199,19 @@ begin_rows:
     mov [cs:row_bytes], ax
     mul bx
     mov [cs:cell_row], ax
-    mov ax, [cs:row_height]
-    sub ax, 16
-    mov [cs:gap_rows], ax
     mov ax, video_segment
     mov es, ax
     mov dx, gc_index
     mov ax, gc_xor
     out dx, ax
     jmp set_colour
+
+; draw_title: draws the title line on screen row 0 from document_start.
+;   in:  DS = CS
+draw_title:
+    mov si, image_size          ; document_start, DS = CS
+    xor ax, ax
+    ; on into draw_line
 
 ; draw_lines: draws text rows of a token stream, each row over all 80
 ; columns; the end token ends every row from there on. While link_pair
@@ -241,11 +247,8 @@ draw_lines:
     push si
     mov ds, ax
     mov si, [cs:glyph_block]
-    call [cs:cell_handler]
-    call [cs:cell_handler]
-    pop si
-    pop ds
-    jmp short .item
+    call [cs:cell_handler]      ; the left half
+    jmp short .cell             ; the right half
 .font_cell:                     ; glyph AL of the viewer's 8x16 font
     or byte [cs:draw_style], style_font_cell
     push ds
@@ -256,6 +259,7 @@ draw_lines:
     xchg ax, si
     push cs
     pop ds
+.cell:
     call [cs:cell_handler]
     pop si
     pop ds
@@ -273,10 +277,12 @@ draw_lines:
     je .key_mask
     cmp al, token_link
     je .link
-    cmp al, token_skip
-    je .skip
     test al, al
-    jnz .item                   ; pictures, anchors, unused codes
+    jz .style
+    sub al, token_skip
+    jz .skip                    ; AL = 0
+    jmp .item                   ; pictures, anchors, unused codes
+.style:
     test ah, ah
     jz .end_token
     cmp ah, 0x1F
@@ -309,9 +315,13 @@ draw_lines:
 .open:
     mov [cs:link_gate], al
     jmp .item
-.skip:
-    mov al, ah
-    mov ah, 0
+.skip:                          ; AL = 0, AH = columns
+    pop cx
+    push cx
+    dec cx                      ; the rows below this one
+    and cl, [cs:view_flags + 1] ; none unless scrolled under the help box
+    jnz .skip_copy
+    xchg al, ah
     add di, ax
     jmp .item
 .end_token:
@@ -339,6 +349,25 @@ draw_lines:
     ret
 .next_row:
     jmp .row
+; The skipped cells take what the scroll left there, the row below's: each
+; byte's latches loaded from below and written back XORed with 0. A skip token
+; is never 0 and never reaches past column 79.
+.skip_copy:
+    mov cl, ah                  ; CX = columns (CH = 0)
+    mov bx, [cs:row_bytes]
+.copy_column:
+    lea dx, [bx + di]
+.copy_byte:
+    cmp al, [es:bx + di]
+    stosb
+    add di, bp
+    cmp di, dx
+    jb .copy_byte
+    sub di, bx
+    inc di
+    loop .copy_column
+    call set_colour             ; the latches back on the background
+    jmp .item
 
 ; set_clip_line: clip_line = the last pixel row above the dirty rows.
 ;   changes: AX, DX (DS = CS)
@@ -518,10 +547,20 @@ draw_picture:
 ; memory through the latches; the row that comes free is left to the caller.
 ; Under the help box the key handler that calls it returns at once: the main
 ; loop draws the whole window, over the row too, but not over the columns
-; that skip tokens leave, which keep what the scroll moved there.
+; that skip tokens leave, which keep what the scroll moved there. Down leaves
+; its scroll to that drawing (scrolled_under_help): the skipped columns take
+; the row below's pixels there, the only ones of the scroll that show.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
+    test byte [view_flags], help_shown
+    jz .scroll
+    pop dx                      ; back to the handler's caller
+    dec al                      ; Down: 0xFF, scrolled_under_help; Up: 0
+    mov [view_flags + 1], al
+    jnz .done
+    inc ax                      ; Up
+.scroll:
     xchg ax, bx
     mov ax, columns
     mul word [row_height]
@@ -553,9 +592,6 @@ scroll_window:
     out dx, ax
     push cs
     pop ds
-    test byte [view_flags], help_shown
-    jz .done
-    pop ax                      ; back to the handler's caller
 .done:
     ret
 
