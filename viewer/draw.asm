@@ -135,22 +135,25 @@ draw_cell:
     mov al, 0
 .gap:
     mov cx, [cs:row_height]
-    test ah, style_underline
-    jz .gap_rows
-    dec cx                      ; the last row is the underline
-.gap_rows:
     sub cx, 16
+    test ah, style_underline
+    jnz .underlined
 .gap_row:
     add di, bp
     stosb
     loop .gap_row
-    test ah, style_underline
-    jz .done
-    mov byte [es:di + bp], 0xFF
 .done:
     pop di
     inc di
     ret
+.underlined:
+    dec cx                      ; the last row is the underline
+.underlined_gap_row:
+    add di, bp
+    stosb
+    loop .underlined_gap_row
+    mov byte [es:di + bp], 0xFF
+    jmp short .done
 
 ; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
 ; time: background, with the underline and overline of draw_style.
@@ -164,11 +167,10 @@ fill_blank:
     dec dx
     dec dx                      ; rows between the first and the last
     mov ah, [cs:draw_style]
-    mov al, 0
-    test ah, style_overline
-    jz .first_row
-    mov al, 0xFF
-.first_row:
+    mov al, ah
+    shr al, 1
+    shr al, 1                   ; CF = style_overline
+    sbb al, al
     rep stosb
     add di, bp
     mov al, 0
@@ -178,10 +180,9 @@ fill_blank:
     add di, bp
     dec dx
     jnz .row
-    test ah, style_underline
-    jz .last_row
-    mov al, 0xFF
-.last_row:
+    mov al, ah
+    shr al, 1                   ; CF = style_underline
+    sbb al, al
     mov cx, bx
     rep stosb
     pop bp
@@ -342,7 +343,7 @@ draw_lines:
     mov dx, gc_index
     mov ax, gc_replace
     out dx, ax
-    mov ax, gc_set_reset_off
+    mov al, gc_set_reset_off    ; AH = 0 from gc_replace
     out dx, ax
     push cs
     pop ds
@@ -588,7 +589,7 @@ scroll_window:
     out dx, ax
     rep movsb
     cld
-    mov ax, gc_write_mode_0
+    mov ah, gc_write_mode_0 >> 8 ; AL = 5 from gc_write_mode_1
     out dx, ax
     push cs
     pop ds
@@ -680,7 +681,7 @@ scan_window:
     jmp short .item
 .skip:
     mov al, ah
-    mov ah, 0
+    cbw                         ; a skip token is below 0x80
     add di, ax
     jmp short .item
 .picture:

@@ -9,7 +9,7 @@ show_help:
     mov ax, key_help << 8 | help_shown
     call check_key
     push word [row_height]
-    mov word [row_height], help_row_height
+    mov byte [row_height], help_row_height ; the high byte is 0
     or byte [view_flags], help_shown | help_fresh
     mov ax, [window_rows]
     sub ax, help_lines
