@@ -189,9 +189,9 @@ fill_blank:
     ret
 
 ; begin_rows: prepares the drawing of text rows from screen row AX:
-; row_bytes and cell_row, ES = video memory, the XOR function,
-; the colour draw_colour and BP = columns - 1 for draw_cell.
-;   changes: AX, BX, CX, DX, BP, ES
+; row_bytes and cell_row, ES = video memory, the XOR function and
+; BP = columns - 1 for draw_cell; the colour is the caller's to set.
+;   changes: AX, BX, DX, BP, ES
 begin_rows:
     mov bp, columns - 1
     xchg ax, bx
@@ -205,7 +205,7 @@ begin_rows:
     mov dx, gc_index
     mov ax, gc_xor
     out dx, ax
-    jmp set_colour
+    ret
 
 ; draw_title: draws the title line on screen row 0 from document_start.
 ;   in:  DS = CS
@@ -229,6 +229,7 @@ draw_line:                      ; one row
 draw_lines:
     push cx
     call begin_rows
+    call set_colour             ; draw_colour
     call start_walk
     pop cx
 .row:
