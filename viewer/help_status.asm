@@ -93,19 +93,20 @@ status_cells:
     pop bx
     add di, [cell_row]
 .cell:
-    lodsb
     shr bh, 1
-    jnc .next
+    jc .draw
+    inc si                      ; a cell that stays
+    inc di
+    jmp short .cell
+.draw:
+    lodsb
     push si
     mov ah, 16
     mul ah
     add ax, font - first_font_code * 16
     xchg ax, si
-    call draw_cell
-    dec di
+    call draw_cell              ; DI to the next cell
     pop si
-.next:
-    inc di
     test bh, bh
     jnz .cell
 .done:
