@@ -5,12 +5,10 @@ cpu 8086
 ; put_bcd: puts the BCD byte AL as two digits at ES:DI and steps over them
 ; and the colon behind them, BL to the bit of the next cell.
 ;   in/out: BL = the bit of the cell at DI, BH = cells changed
-;   changes: AX, CL, DI
+;   changes: AX, DI
 put_bcd:
-    mov ah, al
-    and ah, 0x0F
-    mov cl, 4
-    shr al, cl
+    aam 16                      ; AH = tens, AL = units
+    xchg al, ah
     add ax, '00'
     call put_digit
     mov al, ah
@@ -18,4 +16,16 @@ put_bcd:
     scasb                       ; the colon
     shl bl, 1
 .done:
+    ret
+
+; put_digit: writes AL at ES:DI when it differs from the byte there, then
+; setting the cell's bit BL in BH; steps to the next cell.
+;   changes: DI, BL
+put_digit:
+    scasb
+    je .same
+    mov [di - 1], al
+    or bh, bl
+.same:
+    shl bl, 1
     ret

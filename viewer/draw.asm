@@ -134,21 +134,26 @@ draw_cell:
     jnz .gap                    ; AL = glyph row 15, repeated through the gap
     mov al, 0
 .gap:
-    mov cx, [cs:gap_rows]
+    mov cx, [cs:row_height]
+    sub cx, 16
     test ah, style_underline
-    jz .gap_row
-    dec cx                      ; the last row is the underline
+    jnz .underlined
 .gap_row:
     add di, bp
     stosb
     loop .gap_row
-    test ah, style_underline
-    jz .done
-    mov byte [es:di + bp], 0xFF
 .done:
     pop di
     inc di
     ret
+.underlined:
+    dec cx                      ; the last row is the underline
+.underlined_gap_row:
+    add di, bp
+    stosb
+    loop .underlined_gap_row
+    mov byte [es:di + bp], 0xFF
+    jmp short .done
 
 ; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
 ; time: background, with the underline and overline of draw_style.
@@ -162,11 +167,10 @@ fill_blank:
     dec dx
     dec dx                      ; rows between the first and the last
     mov ah, [cs:draw_style]
-    mov al, 0
-    test ah, style_overline
-    jz .first_row
-    mov al, 0xFF
-.first_row:
+    mov al, ah
+    shr al, 1
+    shr al, 1                   ; CF = style_overline
+    sbb al, al
     rep stosb
     add di, bp
     mov al, 0
@@ -176,19 +180,18 @@ fill_blank:
     add di, bp
     dec dx
     jnz .row
-    test ah, style_underline
-    jz .last_row
-    mov al, 0xFF
-.last_row:
+    mov al, ah
+    shr al, 1                   ; CF = style_underline
+    sbb al, al
     mov cx, bx
     rep stosb
     pop bp
     ret
 
 ; begin_rows: prepares the drawing of text rows from screen row AX:
-; row_bytes, cell_row and gap_rows, ES = video memory, the XOR function,
-; the colour draw_colour and BP = columns - 1 for draw_cell.
-;   changes: AX, BX, CX, DX, BP, ES
+; row_bytes and cell_row, ES = video memory, the XOR function and
+; BP = columns - 1 for draw_cell; the colour is the caller's to set.
+;   changes: AX, BX, DX, BP, ES
 begin_rows:
     mov bp, columns - 1
     xchg ax, bx
@@ -197,15 +200,19 @@ begin_rows:
     mov [cs:row_bytes], ax
     mul bx
     mov [cs:cell_row], ax
-    mov ax, [cs:row_height]
-    sub ax, 16
-    mov [cs:gap_rows], ax
     mov ax, video_segment
     mov es, ax
     mov dx, gc_index
     mov ax, gc_xor
     out dx, ax
-    jmp set_colour
+    ret
+
+; draw_title: draws the title line on screen row 0 from document_start.
+;   in:  DS = CS
+draw_title:
+    mov si, image_size          ; document_start, DS = CS
+    xor ax, ax
+    ; on into draw_line
 
 ; draw_lines: draws text rows of a token stream, each row over all 80
 ; columns; the end token ends every row from there on. While link_pair
@@ -222,6 +229,7 @@ draw_line:                      ; one row
 draw_lines:
     push cx
     call begin_rows
+    call set_colour             ; draw_colour
     call start_walk
     pop cx
 .row:
@@ -241,11 +249,8 @@ draw_lines:
     push si
     mov ds, ax
     mov si, [cs:glyph_block]
-    call [cs:cell_handler]
-    call [cs:cell_handler]
-    pop si
-    pop ds
-    jmp short .item
+    call [cs:cell_handler]      ; the left half
+    jmp short .cell             ; the right half
 .font_cell:                     ; glyph AL of the viewer's 8x16 font
     or byte [cs:draw_style], style_font_cell
     push ds
@@ -256,6 +261,7 @@ draw_lines:
     xchg ax, si
     push cs
     pop ds
+.cell:
     call [cs:cell_handler]
     pop si
     pop ds
@@ -273,10 +279,12 @@ draw_lines:
     je .key_mask
     cmp al, token_link
     je .link
-    cmp al, token_skip
-    je .skip
     test al, al
-    jnz .item                   ; pictures, anchors, unused codes
+    jz .style
+    sub al, token_skip
+    jz .skip                    ; AL = 0
+    jmp .item                   ; pictures, anchors, unused codes
+.style:
     test ah, ah
     jz .end_token
     cmp ah, 0x1F
@@ -309,9 +317,13 @@ draw_lines:
 .open:
     mov [cs:link_gate], al
     jmp .item
-.skip:
-    mov al, ah
-    mov ah, 0
+.skip:                          ; AL = 0, AH = columns
+    pop cx
+    push cx
+    dec cx                      ; the rows below this one
+    and cl, [cs:view_flags + 1] ; none unless scrolled under the help box
+    jnz .skip_copy
+    xchg al, ah
     add di, ax
     jmp .item
 .end_token:
@@ -332,13 +344,32 @@ draw_lines:
     mov dx, gc_index
     mov ax, gc_replace
     out dx, ax
-    mov ax, gc_set_reset_off
+    mov al, gc_set_reset_off    ; AH = 0 from gc_replace
     out dx, ax
     push cs
     pop ds
     ret
 .next_row:
     jmp .row
+; The skipped cells take what the scroll left there, the row below's: each
+; byte's latches loaded from below and written back XORed with 0. A skip token
+; is never 0 and never reaches past column 79.
+.skip_copy:
+    mov cl, ah                  ; CX = columns (CH = 0)
+    mov bx, [cs:row_bytes]
+.copy_column:
+    lea dx, [bx + di]
+.copy_byte:
+    cmp al, [es:bx + di]
+    stosb
+    add di, bp
+    cmp di, dx
+    jb .copy_byte
+    sub di, bx
+    inc di
+    loop .copy_column
+    call set_colour             ; the latches back on the background
+    jmp .item
 
 ; set_clip_line: clip_line = the last pixel row above the dirty rows.
 ;   changes: AX, DX (DS = CS)
@@ -518,10 +549,20 @@ draw_picture:
 ; memory through the latches; the row that comes free is left to the caller.
 ; Under the help box the key handler that calls it returns at once: the main
 ; loop draws the whole window, over the row too, but not over the columns
-; that skip tokens leave, which keep what the scroll moved there.
+; that skip tokens leave, which keep what the scroll moved there. Down leaves
+; its scroll to that drawing (scrolled_under_help): the skipped columns take
+; the row below's pixels there, the only ones of the scroll that show.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
+    test byte [view_flags], help_shown
+    jz .scroll
+    pop dx                      ; back to the handler's caller
+    dec al                      ; Down: 0xFF, scrolled_under_help; Up: 0
+    mov [view_flags + 1], al
+    jnz .done
+    inc ax                      ; Up
+.scroll:
     xchg ax, bx
     mov ax, columns
     mul word [row_height]
@@ -549,13 +590,10 @@ scroll_window:
     out dx, ax
     rep movsb
     cld
-    mov ax, gc_write_mode_0
+    mov ah, gc_write_mode_0 >> 8 ; AL = 5 from gc_write_mode_1
     out dx, ax
     push cs
     pop ds
-    test byte [view_flags], help_shown
-    jz .done
-    pop ax                      ; back to the handler's caller
 .done:
     ret
 
@@ -644,7 +682,7 @@ scan_window:
     jmp short .item
 .skip:
     mov al, ah
-    mov ah, 0
+    cbw                         ; a skip token is below 0x80
     add di, ax
     jmp short .item
 .picture:

@@ -9,7 +9,7 @@ show_help:
     mov ax, key_help << 8 | help_shown
     call check_key
     push word [row_height]
-    mov word [row_height], help_row_height
+    mov byte [row_height], help_row_height ; the high byte is 0
     or byte [view_flags], help_shown | help_fresh
     mov ax, [window_rows]
     sub ax, help_lines
@@ -18,10 +18,11 @@ show_help:
 .centre:
     shr ax, 1
     mov [help_row], al
+    push ax
     mov si, help_page           ; DS = CS
     mov cx, help_lines
     call draw_lines
-    mov al, [help_row]
+    pop ax                      ; help_row
     inc ax
     mov ah, al
     add ah, 2
@@ -44,7 +45,7 @@ show_help:
 draw_status:
     mov al, [view_flags]
     mov dl, al
-    and al, ~status_due & 0xFF
+    dec ax                      ; status_due off: it is set
     or al, status_drawn
     mov [view_flags], al
     mov al, dl                  ; the scroll indicator by at_top and at_end
@@ -92,19 +93,20 @@ status_cells:
     pop bx
     add di, [cell_row]
 .cell:
-    lodsb
     shr bh, 1
-    jnc .next
+    jc .draw
+    inc si                      ; a cell that stays
+    inc di
+    jmp short .cell
+.draw:
+    lodsb
     push si
     mov ah, 16
     mul ah
     add ax, font - first_font_code * 16
     xchg ax, si
-    call draw_cell
-    dec di
+    call draw_cell              ; DI to the next cell
     pop si
-.next:
-    inc di
     test bh, bh
     jnz .cell
 .done:
@@ -165,11 +167,9 @@ clock_tick:
     mov di, status_clock
     or byte [di], '0' ^ ' '     ; the blank of a leading zero compares as the zero
     mov bx, 1                   ; BL = the bit of the cell at DI, BH = cells changed
-    xchg ax, cx
-    push ax
-    mov al, ah
+    mov al, ch
     call put_bcd
-    pop ax
+    mov al, cl
     call put_bcd
     mov al, dh
     call put_bcd
@@ -178,16 +178,4 @@ clock_tick:
     jne .done
     mov byte [di - 9], ' '
 .done:
-    ret
-
-; put_digit: writes AL at ES:DI when it differs from the byte there, then
-; setting the cell's bit BL in BH; steps to the next cell.
-;   changes: DI, BL
-put_digit:
-    scasb
-    je .same
-    mov [di - 1], al
-    or bh, bl
-.same:
-    shl bl, 1
     ret

@@ -21,13 +21,10 @@ main_loop:
     cmp ax, [bx]
     je .found
     add bx, 4
-    cmp bx, key_table_end
+    cmp bl, (key_table_end - image_start) & 0xFF
     jb .find
-    call hot_key
-    jmp short .handled
-.found:
+.found:                         ; or hot_key, behind the table
     call [bx + 2]
-.handled:
     push cs
     pop ds
     mov al, [view_flags]

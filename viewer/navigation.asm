@@ -29,6 +29,27 @@ set_top:
     mov [window_top + 2], ax
     ret
 
+; lines_back: moves window_top to the start of the line CX lines earlier, or
+; to body_start.
+;   changes: AX, CX, SI, DI, ES; DS = CS after
+lines_back:
+    lds si, [window_top]
+lines_back_from:                ; from DS:SI instead
+.line:
+    cmp word [si], 0
+    je .previous                ; the end token stands for the last line end
+    call line_end_back          ; the end of the line before this one
+    jc .done
+.previous:
+    call step_back
+    call line_end_back          ; the end of the line before that
+    jc .done
+    inc si
+    inc si
+    loop .line
+.done:
+    jmp set_top
+
 ; skip_lines: moves DS:SI past CX line ends, or onto the end token. The
 ; pair 0x0A 0x09 occurs in a document only as a line end, so the walk
 ; searches for its first byte with a string search, up to the walk limit.
@@ -145,53 +166,28 @@ line_end_back:
     pop cx
     ret
 
-; lines_back: moves window_top to the start of the line CX lines earlier, or
-; to body_start.
-;   changes: AX, CX, SI, DI, ES; DS = CS after
-lines_back:
-    lds si, [window_top]
-lines_back_from:                ; from DS:SI instead
-.line:
-    cmp word [si], 0
-    je .previous                ; the end token stands for the last line end
-    call line_end_back          ; the end of the line before this one
-    jc .done
-.previous:
-    call step_back
-    call line_end_back          ; the end of the line before that
-    jc .done
-    inc si
-    inc si
-    loop .line
+; link_row: draws the cells of link AL when it is in the window: its row is
+; walked from the start to the link's end.
+;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
+link_row:
+    cmp al, [first_link]
+    jb .done
+    cmp al, [last_link]
+    ja .done
+    mov ah, al
+    mov [link_pair], ax         ; this link only
+    mov ah, 0
+    shl ax, 1
+    shl ax, 1
+    xchg ax, di
+    mov ax, video_segment
+    mov es, ax
+    mov al, [es:di + link_rows]
+    cbw
+    lds si, [es:di + link_starts]
+    call draw_line
 .done:
-    jmp set_top
-
-; page_up: the PgUp key: one window back.
-page_up:
-    mov ax, key_page_up << 8 | at_top
-    call check_key
-    mov cx, [window_rows]
-back_and_redraw:                ; lines_back CX lines, then the window
-    call lines_back
-    jmp redraw_window
-
-; page_down: the PgDn key: one window on while two windows of text follow,
-; else the last window of the document.
-page_down:
-    mov ax, key_page_down << 8 | at_end
-    call check_key
-    mov cx, [window_rows]
-    shl cx, 1
-    call lines_forward
-    mov cx, [window_rows]
-    jmp short back_and_redraw
-
-; home_key: the Home key: the window from body_start.
-home_key:
-    mov ax, key_home << 8 | at_top
-    call check_key
-    les ax, [body_start]        ; at_top follows in set_top
-    jmp show_from
+    ret
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.
@@ -247,9 +243,12 @@ select_link:
     jnz redraw_window
     mov byte [cell_handler], (link_cell - image_start) & 0xFF
     push word [key_mask]        ; kept as the scan found it
-    les bx, [window_top]
-    mov [return_point], bx
-    mov [return_point + 2], es
+    mov si, window_top
+    mov di, return_point
+    push cs
+    pop es
+    movsw
+    movsw
     push ax
     call link_row               ; the old selection
     pop ax
@@ -260,40 +259,9 @@ select_link:
     mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
     mov [link_gate], cl         ; closed, also behind a link that ran to its line end
     cmp word [picture_count], 1
-    jbe link_row.done
+    jbe hot_key.done
     mov ax, [first_link_row]
     jmp mark_dirty
-
-; link_row: draws the cells of link AL when it is in the window: its row is
-; walked from the start to the link's end.
-;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
-link_row:
-    cmp al, [first_link]
-    jb .done
-    cmp al, [last_link]
-    ja .done
-    mov ah, al
-    mov [link_pair], ax         ; this link only
-    mov ah, 0
-    shl ax, 1
-    shl ax, 1
-    xchg ax, di
-    mov ax, video_segment
-    mov es, ax
-    mov al, [es:di + link_rows]
-    cbw
-    lds si, [es:di + link_starts]
-    call draw_line
-.done:
-    ret
-
-; follow_link: the Enter key: shows the window from the selected link's
-; anchor when the link is in the window and the anchor exists.
-follow_link:
-    call link_range
-    jc link_row.done
-    mov al, token_link_anchor
-    jmp short find_anchor
 
 ; hot_key: every key outside the key table: when the window holds the
 ; hot-key mark of its character, shows the window from the topic anchor.
@@ -330,6 +298,13 @@ jump_to:
     call set_top
     jmp redraw_window
 
+; home_key: the Home key: the window from body_start.
+home_key:
+    mov ax, key_home << 8 | at_top
+    call check_key
+    les ax, [body_start]        ; at_top follows in set_top
+    ; on into show_from
+
 ; show_from: shows the window from ES:AX.
 show_from:
     mov [window_top], ax
@@ -353,7 +328,7 @@ redraw_window:
     mov cx, [window_rows]
     lds si, [window_top]
     call draw_lines
-    and byte [view_flags], ~help_shown & 0xFF
+    and word [view_flags], ~help_shown & 0xFF ; and scrolled_under_help
     mov al, 1
     mov ah, [window_rows]
     ; on into mark_dirty
@@ -363,6 +338,14 @@ mark_dirty:
     mov [dirty_first_row], ax
     or byte [view_flags], rescan_due
     ret
+
+; follow_link: the Enter key: shows the window from the selected link's
+; anchor when the link is in the window and the anchor exists.
+follow_link:
+    call link_range
+    jc hot_key.done
+    mov al, token_link_anchor
+    jmp short find_anchor
 
 ; end_key: the End key: the last window, its last line on the bottom row.
 end_key:
@@ -385,14 +368,6 @@ go_back:
     jne show_from
 .done:
     ret
-
-; draw_title: draws the title line on screen row 0 from document_start.
-;   in:  DS = CS
-;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
-draw_title:
-    mov si, image_size          ; document_start, DS = CS
-    xor ax, ax
-    jmp draw_line
 
 ; line_up: the Up key: one line back, the contents move down one row and
 ; row 1 is drawn. A window that reaches body_start is drawn whole: when it
@@ -433,3 +408,23 @@ draw_one_row:
     pop ax
     mov ah, al
     jmp mark_dirty
+
+; page_up: the PgUp key: one window back.
+page_up:
+    mov ax, key_page_up << 8 | at_top
+    call check_key
+    mov cx, [window_rows]
+back_and_redraw:                ; lines_back CX lines, then the window
+    call lines_back
+    jmp redraw_window
+
+; page_down: the PgDn key: one window on while two windows of text follow,
+; else the last window of the document.
+page_down:
+    mov ax, key_page_down << 8 | at_end
+    call check_key
+    mov cx, [window_rows]
+    shl cx, 1
+    call lines_forward
+    mov cx, [window_rows]
+    jmp short back_and_redraw

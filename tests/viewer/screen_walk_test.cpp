@@ -18,7 +18,16 @@ namespace {
 using run::Machine;
 using run::StopReason;
 
-enum class Document { tour, tour_tall_rows, chinese, ascii, links, status_lines };
+enum class Document {
+    tour,
+    tour_tall_rows,
+    chinese,
+    ascii,
+    links,
+    status_lines,
+    skips,
+    skips_tall_rows
+};
 
 struct WalkCase {
     const char* name;
@@ -46,6 +55,10 @@ std::string source_of(Document document) {
         return links_document();
     case Document::status_lines: // the built-in status line under- and overlined
         return "`|=" + chinese_document();
+    case Document::skips:
+        return skips_document();
+    case Document::skips_tall_rows: // a window too short to centre the help box
+        return "`l30" + skips_document();
     }
     return {};
 }
@@ -170,6 +183,11 @@ constexpr const char* text_walk =
 constexpr const char* links_walk =
     "tick Tab Tab Tab Shift+Tab Shift+Tab Shift+Tab Shift+Tab Enter Ctrl+Enter Tab Down Tab Up "
     "Shift+Tab PgDn Tab Enter Ctrl+Enter F1 Shift+Tab F1 Tab Tab Enter Up Up Down tick";
+// Keys after the help box over columns that skip tokens leave undrawn, which
+// keep what the screen showed: the scroll's pixels, among them the box's.
+constexpr const char* skips_walk =
+    "F1 Down F1 Down Down F1 Down F1 Up F1 Down F1 PgDn F1 Down Down F1 Down Tab F1 Down "
+    "F1 Up Up F1 Down End F1 Up Home F1 Down tick F1 Down F1 Tab Down";
 // Ticks of a status line whose scroll indicator stands between drawn lines.
 constexpr const char* status_walk =
     "tick tick tick Down tick @09:59:59 @10:00:00 tick Tab tick End tick";
@@ -188,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"links_vga", Document::links, Machine::vga, links_walk},
         WalkCase{"links_ega", Document::links, Machine::ega, links_walk},
         WalkCase{"status_lines_vga", Document::status_lines, Machine::vga, status_walk},
-        WalkCase{"status_lines_ega", Document::status_lines, Machine::ega, status_walk}),
+        WalkCase{"status_lines_ega", Document::status_lines, Machine::ega, status_walk},
+        WalkCase{"skips_vga", Document::skips, Machine::vga, skips_walk},
+        WalkCase{"skips_ega", Document::skips, Machine::ega, skips_walk},
+        WalkCase{"skips_tall_rows_vga", Document::skips_tall_rows, Machine::vga, skips_walk},
+        WalkCase{"skips_tall_rows_ega", Document::skips_tall_rows, Machine::ega, skips_walk}),
     CaseName{});
 
 } // namespace

@@ -56,4 +56,22 @@ std::string links_document() {
     return text;
 }
 
+std::string skips_document() {
+    std::string text = "`c1ESkips\n";
+    char item[64];
+    for (int line = 0; line < 60; ++line) {
+        std::snprintf(item, sizeof item, "`c1%X", 1 + line % 15);
+        text += item;
+        if (line % 5 == 0) text += "`s06";
+        if (line % 12 == 3) text += "`\\Link\\ ";
+        // A word, a skip of 3 to 32 columns, a word, a glyph and a short skip.
+        std::snprintf(item, sizeof item, "L%02d`s%02dmid`c0E\xB0\xA1`s%02dend", line,
+                      3 + line * 7 % 30, 1 + line % 9);
+        text += item;
+        if (line % 4 == 2) text += "`c4Fz`s99"; // the compiler stops it at column 79
+        text += "\n";
+    }
+    return text;
+}
+
 } // namespace quill::viewer_test

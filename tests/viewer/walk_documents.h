@@ -1,6 +1,7 @@
 // Documents that fill the viewer's window, shared by the screen walks and the
 // viewer benchmark: 120 lines of Chinese text, 120 lines of ASCII text (both
-// with a link on every tenth line), and a window full of links.
+// with a link on every tenth line), and a window full of links; and lines
+// with skipped columns for the walks.
 #pragma once
 
 #include <string>
@@ -15,5 +16,8 @@ std::string chinese_document();
 std::string ascii_document();
 // Lines of four 18-column links each, 96 links, their anchors below them.
 std::string links_document();
+// 60 lines in changing colours whose skip tokens leave columns undrawn: at the
+// line start, between the words, up to column 79; a link every twelfth line.
+std::string skips_document();
 
 } // namespace quill::viewer_test
