@@ -230,6 +230,16 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                 if (left < decode_lookahead || o >= text_stop) return finish();
                 sync();
                 TextOut out{o};
+                if (const size_t quick = quick_source_item(s, p, left, out); quick > 0) {
+                    // At most a few bytes of text: the room for the next
+                    // items stays.
+                    o += out.size;
+                    p += quick;
+                    line_start = p;
+                    line_start_column = s.model.column;
+                    box_conversion = s.model.box_conversion;
+                    continue;
+                }
                 const size_t consumed = decode_source_item(s, p, left, out);
                 o += out.size;
                 p += consumed;
