@@ -92,6 +92,22 @@ WindowBytes classify_window(const uint8_t* at) {
 }
 #endif
 
+// The places of `value` among the scan_width bytes at `at`.
+uint64_t byte_places(const uint8_t* at, uint8_t value) {
+    uint64_t places = 0;
+#if defined(__SSE2__)
+    for (size_t i = 0; i < scan_width; i += sizeof(__m128i)) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        const __m128i is = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(value)));
+        places |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is))) << i;
+    }
+#else
+    for (size_t i = 0; i < scan_width; ++i)
+        if (at[i] == value) places |= uint64_t{1} << i;
+#endif
+    return places;
+}
+
 // An item writes at most this many text bytes per byte it takes (a key-mask
 // token: six commands of four bytes).
 constexpr size_t most_text_per_item_byte = 12;
@@ -146,15 +162,17 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                                            (text_room - scan_width) / most_text_per_item_byte + 1);
         while (p < safe) {
             uint8_t b = *p;
-            if (!general && !in_link &&
-                (t.action[b] == ItemAction::self_text || b >= first_glyph_lead)) {
+            // In a link a backslash needs a block before it.
+            if (!general && (b >= first_glyph_lead || (t.action[b] == ItemAction::self_text &&
+                                                       !(in_link && b == backslash)))) {
                 // Text mixes font characters that stand for themselves and
                 // glyph references; both take one text byte per item byte.
                 // A reference takes the byte behind its lead, whatever it is.
                 const WindowBytes bytes = classify_window(p);
                 const uint64_t leads = pair_leads(bytes.high);
                 const uint64_t glyph_bytes = leads | leads << 1;
-                const uint64_t characters = bytes.self | glyph_bytes;
+                const uint64_t characters =
+                    (in_link ? bytes.self & ~byte_places(p, backslash) : bytes.self) | glyph_bytes;
                 auto taken = characters == ~uint64_t{0}
                                  ? scan_width
                                  : static_cast<size_t>(std::countr_zero(~characters));
