@@ -201,7 +201,9 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                     std::memcpy(&pair, p + lead, 2);
                     const size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
                                          size_t{first_glyph_lead} * 256;
-                    if constexpr (commands) {
+                    // Once all glyphs are listed, only the box conversion can
+                    // want one.
+                    if (commands && (box_conversion || entered < listed)) {
                         // A glyph the text has not listed, or one the box
                         // conversion would take, is left to decode_source_item.
                         const bool unlisted = index >= entered && index < listed;
