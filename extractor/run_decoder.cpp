@@ -201,11 +201,10 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                     std::memcpy(&pair, p + lead, 2);
                     const size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
                                          size_t{first_glyph_lead} * 256;
-                    // Once all glyphs are listed, only the box conversion can
-                    // want one.
-                    if (commands && (box_conversion || entered < listed)) {
-                        // A glyph the text has not listed, or one the box
-                        // conversion would take, is left to decode_source_item.
+                    // A glyph the text has not listed, or one the box
+                    // conversion would take, is left to decode_source_item;
+                    // most often all glyphs are listed.
+                    if (commands && entered < listed) {
                         const bool unlisted = index >= entered && index < listed;
                         if ((box_conversion && t.box_glyph[index]) ||
                             (unlisted && index > entered)) {
@@ -214,6 +213,10 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                             break;
                         }
                         if (unlisted) ++entered;
+                    } else if (commands && box_conversion && t.box_glyph[index]) {
+                        taken = lead;
+                        general = true;
+                        break;
                     }
                     std::memcpy(o + lead, t.glyph[index].data(), 2);
                 }
