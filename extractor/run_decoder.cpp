@@ -108,9 +108,10 @@ uint64_t byte_places(const uint8_t* at, uint8_t value) {
     return places;
 }
 
-// An item writes at most this many text bytes per byte it takes (a key-mask
-// token: six commands of four bytes).
-constexpr size_t most_text_per_item_byte = 12;
+// An item that a run takes writes at most this many text bytes per byte it
+// takes (a key-mask token: a command of four bytes for each movement key and
+// F1).
+constexpr size_t most_text_per_item_byte = (movement_key_count + 1) * 4 / token_size;
 
 // decode_run for one mode, so that each mode's loop carries only its own tests.
 template <bool commands>
