@@ -4,9 +4,11 @@
 #include "common/pair_leads.h"
 #include "common/source_language.h"
 #include "extractor/item_text.h"
+#include "extractor/source_writer.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -90,23 +92,31 @@ WindowBytes classify_window(const uint8_t* at) {
 }
 #endif
 
-// Most lines start with a colour and a style token that restate those in
-// effect; with commands they write nothing.
-bool restates_colour_or_style(const UncompileState& s, uint8_t code, uint8_t operand) {
-    return (code == token_colour && colour_of_token(s, operand) == s.current_colour) ||
-           (code == token_style_or_key && operand == s.current_style);
+// The places of `value` among the scan_width bytes at `at`.
+uint64_t byte_places(const uint8_t* at, uint8_t value) {
+    uint64_t places = 0;
+#if defined(__SSE2__)
+    for (size_t i = 0; i < scan_width; i += sizeof(__m128i)) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        const __m128i is = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(value)));
+        places |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is))) << i;
+    }
+#else
+    for (size_t i = 0; i < scan_width; ++i)
+        if (at[i] == value) places |= uint64_t{1} << i;
+#endif
+    return places;
 }
 
-// An item writes at most this many text bytes per byte it takes (a key-mask
-// token: six commands of four bytes).
-constexpr size_t most_text_per_item_byte = 12;
+// An item that a run takes writes at most this many text bytes per byte it
+// takes (a key-mask token: a command of four bytes for each movement key and
+// F1).
+constexpr size_t most_text_per_item_byte = (movement_key_count + 1) * 4 / token_size;
 
-} // namespace
-
-size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
-                  OutputBlock& output, size_t& line_ends) {
-    const bool commands = s.save_commands;
-    if (!run_can_start(s, t, items, available)) return 0;
+// decode_run for one mode, so that each mode's loop carries only its own tests.
+template <bool commands>
+size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items,
+                       size_t available, OutputBlock& output, size_t& line_ends) {
     const uint8_t* p = items;
     uint8_t* o = output.bytes + output.filled;
     // An item that starts before the last link_item_size - 1 bytes is whole.
@@ -114,17 +124,20 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
     const uint8_t* const item_stop = items + window_room;
     uint8_t* const text_stop = output.bytes + output_flush_level + 1;
     // Kept in locals: the text bytes written could alias the state.
-    const bool box_conversion = commands && s.model.box_conversion;
+    bool box_conversion = commands && s.model.box_conversion;
+    bool in_link = commands && s.model.link_open;
     const size_t listed = s.info_present ? s.glyph_count : 0;
     size_t entered = s.glyphs_entered;
-    // With commands: where the last line end and its line-start tokens ended,
-    // and the column there.
+    // With commands: where the last line end, line-start tokens or item
+    // decoded by decode_source_item ended, and the column there.
     const uint8_t* line_start = items;
     int line_start_column = s.model.column;
-    auto finish = [&] {
-        output.filled = static_cast<size_t>(o - output.bytes);
+    // With commands: the next item is one the fast path leaves to
+    // decode_source_item.
+    bool general = false;
+    // Brings the state up to `p`: the characters taken since line_start.
+    auto sync = [&] {
         s.glyphs_entered = entered;
-        // With commands only characters are taken after a line start.
         if (commands && p != line_start) {
             CompilerModel& m = s.model;
             m.colour_pending = m.style_pending = m.keys_pending = false;
@@ -132,6 +145,12 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
             m.column = line_start_column + static_cast<int>(p - line_start);
             m.line_start_colour = m.line_start_style = false;
         }
+        line_start = p;
+        line_start_column = s.model.column;
+    };
+    auto finish = [&] {
+        output.filled = static_cast<size_t>(o - output.bytes);
+        sync();
         return static_cast<size_t>(p - items);
     };
     for (;;) {
@@ -144,29 +163,32 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                                            (text_room - scan_width) / most_text_per_item_byte + 1);
         while (p < safe) {
             uint8_t b = *p;
-            if (t.action[b] == ItemAction::self_text || b >= first_glyph_lead) {
+            // In a link a backslash needs a block before it.
+            if (!general && (b >= first_glyph_lead || (t.action[b] == ItemAction::self_text &&
+                                                       !(in_link && b == backslash)))) {
                 // Text mixes font characters that stand for themselves and
                 // glyph references; both take one text byte per item byte.
                 // A reference takes the byte behind its lead, whatever it is.
                 const WindowBytes bytes = classify_window(p);
                 const uint64_t leads = pair_leads(bytes.high);
                 const uint64_t glyph_bytes = leads | leads << 1;
-                const uint64_t characters = bytes.self | glyph_bytes;
+                const uint64_t characters =
+                    (in_link ? bytes.self & ~byte_places(p, backslash) : bytes.self) | glyph_bytes;
                 auto taken = characters == ~uint64_t{0}
                                  ? scan_width
                                  : static_cast<size_t>(std::countr_zero(~characters));
                 // A lead whose second byte is behind the window waits for the next.
                 if (leads >> (taken - 1) & 1) --taken;
-                bool stop = false;
-                if (commands) {
+                if constexpr (commands) {
                     // Two blanks from the column before the wrap column on
-                    // are a full-width space: left to decode_item.
-                    const uint8_t* last = line_start + (wrap_column - 1 - line_start_column);
-                    if (last >= p && last < p + taken &&
-                        (bytes.self & ~glyph_bytes) >> (last - p) & 1 && last[0] == ' ' &&
-                        last[1] == ' ') {
-                        taken = static_cast<size_t>(last - p);
-                        stop = true;
+                    // are a full-width space: left to decode_source_item.
+                    const std::ptrdiff_t last =
+                        (wrap_column - 1 - line_start_column) + (line_start - p);
+                    if (last >= 0 && static_cast<size_t>(last) < taken &&
+                        (bytes.self & ~glyph_bytes) >> last & 1 && p[last] == ' ' &&
+                        p[last + 1] == ' ') {
+                        taken = static_cast<size_t>(last);
+                        general = true;
                     }
                 }
                 std::memcpy(o, p, scan_width);
@@ -180,46 +202,80 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                     std::memcpy(&pair, p + lead, 2);
                     const size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
                                          size_t{first_glyph_lead} * 256;
-                    if (commands) {
-                        // A glyph the text has not listed, or one the box
-                        // conversion would take, is left to decode_item.
+                    // A glyph the text has not listed, or one the box
+                    // conversion would take, is left to decode_source_item;
+                    // most often all glyphs are listed.
+                    if (commands && entered < listed) {
                         const bool unlisted = index >= entered && index < listed;
                         if ((box_conversion && t.box_glyph[index]) ||
                             (unlisted && index > entered)) {
                             taken = lead;
-                            stop = true;
+                            general = true;
                             break;
                         }
                         if (unlisted) ++entered;
+                    } else if (commands && box_conversion && t.box_glyph[index]) {
+                        taken = lead;
+                        general = true;
+                        break;
                     }
                     std::memcpy(o + lead, t.glyph[index].data(), 2);
                 }
                 p += taken;
                 o += taken;
-                if (stop) return finish();
                 continue;
             }
-            if (commands) {
-                // A line end and the line-start tokens behind it; the rest
-                // of what tokens write is left to decode_item.
-                if (b != token_line_end) return finish();
+            if constexpr (commands) {
+                general = false;
+                if (b == token_line_end) {
+                    // A line end and the line-start tokens behind it.
+                    TextOut out{o};
+                    line_end_as_source(s, out);
+                    p += token_size;
+                    ++line_ends;
+                    if (p[0] == token_colour) {
+                        line_start_colour_token(s, out, p[1]);
+                        p += token_size;
+                    }
+                    if (p[0] == token_style_or_key && p[1] < first_hot_key &&
+                        !is_end_token(p[0], p[1])) {
+                        line_start_style_token(s, out, p[1]);
+                        p += token_size;
+                    }
+                    o += out.size;
+                    line_start = p;
+                    line_start_column = 0;
+                    in_link = false;
+                    continue;
+                }
+                // Any other item as decode_item takes it, with the look-ahead
+                // it would have and room for its longest text.
+                const size_t left = available - static_cast<size_t>(p - items);
+                if (left < decode_lookahead || o >= text_stop) return finish();
+                sync();
                 TextOut out{o};
-                line_end_as_source(s, out);
-                p += token_size;
-                ++line_ends;
-                if (p[0] == token_colour) {
-                    line_start_colour_token(s, out, p[1]);
-                    p += token_size;
+                if (const size_t quick = quick_source_item(s, p, left, out); quick > 0) {
+                    // At most a few bytes of text: the room for the next
+                    // items stays.
+                    o += out.size;
+                    p += quick;
+                    line_start = p;
+                    line_start_column = s.model.column;
+                    box_conversion = s.model.box_conversion;
+                    continue;
                 }
-                if (p[0] == token_style_or_key && p[1] < first_hot_key &&
-                    !is_end_token(p[0], p[1])) {
-                    line_start_style_token(s, out, p[1]);
-                    p += token_size;
-                }
+                const size_t consumed = decode_source_item(s, p, left, out);
                 o += out.size;
+                p += consumed;
                 line_start = p;
-                line_start_column = 0;
-                continue;
+                line_start_column = s.model.column;
+                entered = s.glyphs_entered;
+                box_conversion = s.model.box_conversion;
+                in_link = s.model.link_open;
+                // At the end token, or with text before an item that another
+                // call must go on with.
+                if (consumed == 0) return finish();
+                break; // the text may have taken the room of many items
             }
             switch (t.action[b]) {
             case ItemAction::self_text:
@@ -254,17 +310,21 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                 }
                 break;
             case ItemAction::token:
+                // Without commands other tokens write nothing.
                 if (is_end_token(b, p[1])) return finish(); // decode_item finishes there
-                if (s.save_commands && !restates_colour_or_style(s, b, p[1])) {
-                    TextOut out{o};
-                    token_as_command(out, s, p);
-                    o += out.size;
-                }
                 p += token_item_size(b);
                 break;
             }
         }
     }
+}
+
+} // namespace
+
+size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
+                  OutputBlock& output, size_t& line_ends) {
+    return s.save_commands ? decode_mode_run<true>(s, t, items, available, output, line_ends)
+                           : decode_mode_run<false>(s, t, items, available, output, line_ends);
 }
 
 } // namespace quill

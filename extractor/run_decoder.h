@@ -30,26 +30,17 @@ struct ItemTexts {
 // Fills the tables for the mode of `s`, each item's text from decode_item.
 void fill_item_texts(ItemTexts& t, const UncompileState& s);
 
-// Decodes items as decode_item does (with commands only text, glyph
-// references and line ends with the line-start tokens behind them, outside
-// links) while at least link_item_size bytes of
+// Decodes items as decode_item does while at least link_item_size bytes of
 // the window are left (so no item is cut) and the output block has not passed
 // its flush level, and stops before the end token; the last few items before
-// either limit are left to decode_item. Returns the bytes consumed; adds the
-// line ends to `line_ends` for the caller to turn the indicator. Takes
-// nothing where run_can_start is false.
+// either limit are left to decode_item. Text and glyph references outside
+// links, and without commands every other item too, go through tables; with
+// commands the other items go to decode_source_item while its look-ahead
+// (decode_lookahead bytes) is at hand. Returns the bytes consumed, with text
+// written and nothing consumed where an item's text must go on in another
+// call; adds the line ends to `line_ends` for the caller to turn the
+// indicator.
 size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
                   OutputBlock& output, size_t& line_ends);
-
-// Whether decode_run can take anything at `items`: with commands a run takes
-// only characters and line ends, and nothing in a link (where a character
-// can need a command before it), so most tokens go to decode_item at once.
-inline bool run_can_start(const UncompileState& s, const ItemTexts& t, const uint8_t* items,
-                          size_t available) {
-    if (!s.save_commands) return true;
-    return !s.model.link_open && available > 0 &&
-           (items[0] >= first_glyph_lead || t.action[items[0]] == ItemAction::self_text ||
-            items[0] == token_line_end);
-}
 
 } // namespace quill

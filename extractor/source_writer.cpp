@@ -376,6 +376,17 @@ size_t anchors(TextOut& out, const uint8_t* item, size_t available) {
     return count * token_size;
 }
 
+void hot_key_item(UncompileState& s, TextOut& out, uint8_t key) {
+    s.model.line_start_colour = s.model.line_start_style = false;
+    out.key_command(letter_hot_key, key);
+}
+
+void skip_item(UncompileState& s, TextOut& out, uint8_t columns) {
+    s.model.line_start_colour = s.model.line_start_style = false;
+    s.model.column += columns;
+    out.decimal_command(letter_skip, columns);
+}
+
 void style_item(UncompileState& s, TextOut& out, uint8_t style) {
     CompilerModel& m = s.model;
     if (m.line_start_style) {
@@ -776,12 +787,10 @@ size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t availab
     uint8_t v = item[1];
     switch (b) {
     case token_style_or_key:
-        if (v < first_hot_key) {
+        if (v < first_hot_key)
             style_item(s, out, v);
-        } else {
-            s.model.line_start_colour = s.model.line_start_style = false;
-            out.key_command(letter_hot_key, v);
-        }
+        else
+            hot_key_item(s, out, v);
         return token_size;
     case token_colour:
         return colour_item(s, out, item, available);
@@ -796,12 +805,54 @@ size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t availab
     case token_link:
         return link_item(s, out, item, available, false, 0) ? link_item_size : 0;
     case token_skip:
-        s.model.line_start_colour = s.model.line_start_style = false;
-        s.model.column += v;
-        out.decimal_command(letter_skip, v);
+        skip_item(s, out, v);
         return token_size;
     default:
         return token_size; // codes that are never written have no text
+    }
+}
+
+size_t quick_source_item(UncompileState& s, const uint8_t* item, size_t available, TextOut& out) {
+    CompilerModel& m = s.model;
+    const uint8_t b = item[0];
+    // Only a backslash in a link needs a block before it.
+    if (b > last_token_code && b < first_glyph_lead)
+        return b == backslash && m.link_open ? 0 : font_character(s, out, item, available);
+    if (available < link_item_size + token_size) return 0;
+    const uint8_t v = item[1];
+    if (is_anchor(item)) return anchors(out, item, available);
+    switch (b) {
+    case token_style_or_key:
+        if (v == 0) return 0; // the end token
+        if (v >= first_hot_key) {
+            hot_key_item(s, out, v);
+        } else {
+            if (!m.line_start_style && m.style_pending && m.column != 0) return 0;
+            style_item(s, out, v);
+        }
+        return token_size;
+    case token_colour:
+        if (m.line_start_colour) {
+            line_start_colour_token(s, out, v);
+            return token_size;
+        }
+        // Neither in a link, nor with a block before it, nor the colour of
+        // a link behind it.
+        if (m.link_open || m.colour_pending ||
+            (item[2] == token_link && colour_of_token(s, v) != s.current_colour))
+            return 0;
+        m.line_start_colour = m.line_start_style = false;
+        colour_command(s, out, colour_of_token(s, v));
+        return token_size;
+    case token_key_mask:
+        if (m.keys_pending && m.column != 0) return 0;
+        key_mask_item(s, out, v);
+        return token_size;
+    case token_skip:
+        skip_item(s, out, v);
+        return token_size;
+    default:
+        return 0;
     }
 }
 

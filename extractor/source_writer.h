@@ -17,6 +17,12 @@ namespace quill {
 // the text that comes before the item is too long for one call.
 size_t decode_source_item(UncompileState& s, const uint8_t* item, size_t available, TextOut& out);
 
+// The common items whose text needs neither look-ahead nor a status block
+// before it (font characters, and most tokens but pictures and links),
+// decoded as decode_source_item does; 0, with nothing written, for any other
+// item. At least link_item_size + token_size bytes are at hand for a token.
+size_t quick_source_item(UncompileState& s, const uint8_t* item, size_t available, TextOut& out);
+
 // What follows the document's last item, a piece a call: the glyphs and
 // pictures that only the status line or replaced settings listed, the
 // settings, and the status line. False once all is written.

@@ -123,11 +123,10 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             window.count += static_cast<size_t>(got);
             continue;
         }
-        size_t run = run_can_start(state, texts, window.bytes + window.start, window.count)
-                         ? decode_run(state, texts, window.bytes + window.start, window.count,
-                                      output, line_ends)
-                         : 0;
-        if (run > 0) {
+        const size_t filled = output.filled;
+        size_t run =
+            decode_run(state, texts, window.bytes + window.start, window.count, output, line_ends);
+        if (run > 0 || output.filled != filled) {
             window.start += run;
             window.count -= run;
             continue;

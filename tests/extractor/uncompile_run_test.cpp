@@ -226,6 +226,23 @@ TEST(TextRuns, ItemsAtTheEdgesOfTheBlockAndTheWindow) {
     }
 }
 
+// Items whose text is the longest for their size, one after another over
+// many blocks: key-mask tokens that switch every key (six movement keys and
+// F1, four bytes of commands each) and box pieces that each bring a command.
+TEST(TextRuns, ItemsWithTheLongestTextsFillBlockAfterBlock) {
+    Bytes codes = glyph_code_bytes();
+    const Bytes longest[] = {{0x02, 0x00, 0x02, 0xFF}, {0x7F, 0x87, 0x87, 0x80, 0x60, 0x0B}};
+    for (const Bytes& items : longest) {
+        Bytes document;
+        while (document.size() < 3 * work_block_size)
+            document.insert(document.end(), items.begin(), items.end());
+        document.insert(document.end(), {0x0A, 0x09, 'a', 0x00, 0x00});
+        for (const Mode& mode : modes)
+            expect_same_extraction(state_for(mode, codes), document,
+                                   std::string(mode.name) + ", item " + std::to_string(items[0]));
+    }
+}
+
 // The indicator turns for the lines decoded before a refused write, and for
 // no others, also for a line end at the flush level: what a run prints before
 // " write error." stays the same.
