@@ -59,6 +59,25 @@ start_walk:
 .done:
     ret
 
+; walk_cells: steps over the font characters and glyph references from DS:SI,
+; adding their columns to DI, and reads the item behind them. The cells of a
+; line take at most 160 bytes, so the offset checks of read_item at every
+; other item keep the walk inside the document and its segment.
+;   out: as read_item, for an item that is no cell; DI += the columns passed
+walk_cells:
+    lodsb
+    cmp al, first_font_code
+    jb .other
+    inc di
+    cmp al, first_glyph_code
+    jb walk_cells
+    inc si
+    inc di
+    jmp short walk_cells
+.other:
+    dec si
+    ; on into read_item
+
 ; read_item: reads the item at DS:SI and steps over it. The end token, and
 ; any place at or behind the document's end, reads as 0x00 0x00 and is not
 ; stepped over.
@@ -631,17 +650,8 @@ scan_window:
     mov dx, si                  ; DS:DX = the row's start, BP its segment
     mov bp, ds
     xor di, di                  ; DI = the column
-    jmp short .item
-.two_columns:
-    inc di
-.one_column:
-    inc di
 .item:
-    call read_item
-    cmp al, first_glyph_code
-    jae .two_columns
-    cmp al, first_font_code
-    jae .one_column
+    call walk_cells
     test ax, ax
     jz .end_token
     cmp al, token_line_end

@@ -188,6 +188,11 @@ constexpr const char* links_walk =
 constexpr const char* skips_walk =
     "F1 Down F1 Down Down F1 Down F1 Up F1 Down F1 PgDn F1 Down Down F1 Down Tab F1 Down "
     "F1 Up Up F1 Down End F1 Up Home F1 Down tick F1 Down F1 Tab Down";
+// Up under the help box, at the top, among pictures and links, at the end and
+// on a short window: the rows move down under the box's columns.
+constexpr const char* help_up_walk =
+    "Down Down Down F1 Up F1 Up Up PgDn Down F1 Up F1 Down Up Tab Tab F1 Up End F1 Up F1 Up "
+    "PgUp Down F1 Up Home Down Down F1 Up F1 Up F1 Up";
 // Ticks of a status line whose scroll indicator stands between drawn lines.
 constexpr const char* status_walk =
     "tick tick tick Down tick @09:59:59 @10:00:00 tick Tab tick End tick";
@@ -210,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"skips_vga", Document::skips, Machine::vga, skips_walk},
         WalkCase{"skips_ega", Document::skips, Machine::ega, skips_walk},
         WalkCase{"skips_tall_rows_vga", Document::skips_tall_rows, Machine::vga, skips_walk},
-        WalkCase{"skips_tall_rows_ega", Document::skips_tall_rows, Machine::ega, skips_walk}),
+        WalkCase{"skips_tall_rows_ega", Document::skips_tall_rows, Machine::ega, skips_walk},
+        WalkCase{"tour_help_up_vga", Document::tour, Machine::vga, help_up_walk},
+        WalkCase{"tour_help_up_ega", Document::tour, Machine::ega, help_up_walk},
+        WalkCase{"tour_tall_rows_help_up_vga", Document::tour_tall_rows, Machine::vga,
+                 help_up_walk},
+        WalkCase{"skips_help_up_vga", Document::skips, Machine::vga, help_up_walk},
+        WalkCase{"skips_help_up_ega", Document::skips, Machine::ega, help_up_walk},
+        WalkCase{"skips_tall_rows_help_up_ega", Document::skips_tall_rows, Machine::ega,
+                 help_up_walk}),
     CaseName{});
 
 } // namespace
