@@ -570,7 +570,9 @@ draw_picture:
 ; loop draws the whole window, over the row too, but not over the columns
 ; that skip tokens leave, which keep what the scroll moved there. Down leaves
 ; its scroll to that drawing (scrolled_under_help): the skipped columns take
-; the row below's pixels there, the only ones of the scroll that show.
+; the row below's pixels there, the only ones of the scroll that show. Up
+; scrolls only when the scan of the window before it met a skip token
+; (window_skips): the rows it moves down are that window's.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
@@ -580,6 +582,8 @@ scroll_window:
     dec al                      ; Down: 0xFF, scrolled_under_help; Up: 0
     mov [view_flags + 1], al
     jnz .done
+    test byte [view_flags], window_skips
+    jz .done                    ; no skipped column shows the scroll
     inc ax                      ; Up
 .scroll:
     xchg ax, bx
@@ -620,10 +624,11 @@ scroll_window:
 ; that reach into the dirty rows (also from lines below the window), collects
 ; the link range, the row of each link and where that row starts (link_starts,
 ; link_rows) and the key mask of the window's rows, and sets at_end when the
-; end token lies in the window.
+; end token lies in the window and window_skips when a skip token lies in a
+; row walked.
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
-    and byte [view_flags], ~(rescan_due | at_end) & 0xFF
+    and byte [view_flags], ~(rescan_due | at_end | window_skips) & 0xFF
     call set_clip_line
     mov bx, scan_row_limit << 8 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
@@ -658,13 +663,13 @@ scan_window:
     je .line_end
     cmp al, token_picture
     je .picture
-    cmp al, token_skip
-    je .skip
+    sub al, token_skip
+    je .skip                    ; AL = 0
     cmp bl, [cs:window_rows]
     ja .item
-    cmp al, token_key_mask
+    cmp al, token_key_mask - token_skip
     je .key_mask
-    cmp al, token_link
+    cmp al, token_link - token_skip
     jne .item
     cmp ah, cl
     jae .not_first
@@ -690,9 +695,9 @@ scan_window:
     mov [cs:key_mask], ah
 .next:
     jmp short .item
-.skip:
-    mov al, ah
-    cbw                         ; a skip token is below 0x80
+.skip:                          ; AL = 0, AH = columns
+    or byte [cs:view_flags], window_skips
+    xchg al, ah
     add di, ax
     jmp short .item
 .picture:
