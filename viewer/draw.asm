@@ -59,6 +59,25 @@ start_walk:
 .done:
     ret
 
+; walk_cells: steps over the font characters and glyph references from DS:SI,
+; adding their columns to DI, and reads the item behind them. The cells of a
+; line take at most 160 bytes, so the offset checks of read_item at every
+; other item keep the walk inside the document and its segment.
+;   out: as read_item, for an item that is no cell; DI += the columns passed
+walk_cells:
+    lodsb
+    cmp al, first_font_code
+    jb .other
+    inc di
+    cmp al, first_glyph_code
+    jb walk_cells
+    inc si
+    inc di
+    jmp short walk_cells
+.other:
+    dec si
+    ; on into read_item
+
 ; read_item: reads the item at DS:SI and steps over it. The end token, and
 ; any place at or behind the document's end, reads as 0x00 0x00 and is not
 ; stepped over.
@@ -551,7 +570,9 @@ draw_picture:
 ; loop draws the whole window, over the row too, but not over the columns
 ; that skip tokens leave, which keep what the scroll moved there. Down leaves
 ; its scroll to that drawing (scrolled_under_help): the skipped columns take
-; the row below's pixels there, the only ones of the scroll that show.
+; the row below's pixels there, the only ones of the scroll that show. Up
+; scrolls only when the scan of the window before it met a skip token
+; (window_skips): the rows it moves down are that window's.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
@@ -561,6 +582,8 @@ scroll_window:
     dec al                      ; Down: 0xFF, scrolled_under_help; Up: 0
     mov [view_flags + 1], al
     jnz .done
+    test byte [view_flags], window_skips
+    jz .done                    ; no skipped column shows the scroll
     inc ax                      ; Up
 .scroll:
     xchg ax, bx
@@ -601,10 +624,11 @@ scroll_window:
 ; that reach into the dirty rows (also from lines below the window), collects
 ; the link range, the row of each link and where that row starts (link_starts,
 ; link_rows) and the key mask of the window's rows, and sets at_end when the
-; end token lies in the window.
+; end token lies in the window and window_skips when a skip token lies in a
+; row walked.
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
-    and byte [view_flags], ~(rescan_due | at_end) & 0xFF
+    and byte [view_flags], ~(rescan_due | at_end | window_skips) & 0xFF
     call set_clip_line
     mov bx, scan_row_limit << 8 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
@@ -631,30 +655,21 @@ scan_window:
     mov dx, si                  ; DS:DX = the row's start, BP its segment
     mov bp, ds
     xor di, di                  ; DI = the column
-    jmp short .item
-.two_columns:
-    inc di
-.one_column:
-    inc di
 .item:
-    call read_item
-    cmp al, first_glyph_code
-    jae .two_columns
-    cmp al, first_font_code
-    jae .one_column
+    call walk_cells
     test ax, ax
     jz .end_token
     cmp al, token_line_end
     je .line_end
     cmp al, token_picture
     je .picture
-    cmp al, token_skip
-    je .skip
+    sub al, token_skip
+    je .skip                    ; AL = 0
     cmp bl, [cs:window_rows]
     ja .item
-    cmp al, token_key_mask
+    cmp al, token_key_mask - token_skip
     je .key_mask
-    cmp al, token_link
+    cmp al, token_link - token_skip
     jne .item
     cmp ah, cl
     jae .not_first
@@ -680,9 +695,9 @@ scan_window:
     mov [cs:key_mask], ah
 .next:
     jmp short .item
-.skip:
-    mov al, ah
-    cbw                         ; a skip token is below 0x80
+.skip:                          ; AL = 0, AH = columns
+    or byte [cs:view_flags], window_skips
+    xchg al, ah
     add di, ax
     jmp short .item
 .picture:

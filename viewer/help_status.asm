@@ -67,38 +67,37 @@ draw_status:
     mov al, [status_rest_style]
     or al, style_font_cell
     mov [draw_style], al
-    mov si, status_indicator - 1
-    mov di, status_indicator_column - 1
+    mov si, status_indicator - 2
+    mov di, status_indicator_column - 2
     mov bh, 2                   ; the indicator
     test al, style_underline | style_overline
     jz .indicator
     mov bh, 3                   ; and the blank before it
 .indicator:
     call status_cells
-    mov si, status_clock
-    mov di, status_clock_column
+    mov si, status_clock - 1
+    mov di, status_clock_column - 1
     mov bh, [clock_changes]
     call status_cells
     jmp draw_lines.end_rows
 
-; status_cells: draws the font cells of the status text from SI whose bits
-; are set in BH (bit 0 the first), from column DI of the status row that
-; begin_rows prepared, in the colour of the colour token just before SI.
+; status_cells: draws the font cells of the status text from SI + 1 whose
+; bits are set in BH (bit 0 the first), from column DI + 1 of the status row
+; that begin_rows prepared, in the colour of the colour token that ends at SI.
 ;   changes: AX, BX, CX, DX, SI, DI
 status_cells:
-    mov al, [si - 1]
+    mov al, [si]
     mov [draw_colour], al
     push bx
     call set_colour
     pop bx
     add di, [cell_row]
+.next:                          ; on to the next cell
+    inc si
+    inc di
 .cell:
     shr bh, 1
-    jc .draw
-    inc si                      ; a cell that stays
-    inc di
-    jmp short .cell
-.draw:
+    jnc .next                   ; a cell that stays
     lodsb
     push si
     mov ah, 16

@@ -171,9 +171,9 @@ line_end_back:
 ;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 link_row:
     cmp al, [first_link]
-    jb .done
+    jb link_range.done
     cmp al, [last_link]
-    ja .done
+    ja link_range.done
     mov ah, al
     mov [link_pair], ax         ; this link only
     mov ah, 0
@@ -185,9 +185,7 @@ link_row:
     mov al, [es:di + link_rows]
     cbw
     lds si, [es:di + link_starts]
-    call draw_line
-.done:
-    ret
+    jmp draw_line
 
 ; link_range: AL = last_link, AH = selected_link, BL = first_link; makes the
 ; key handler that calls it return at once when the window holds no link.

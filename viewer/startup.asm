@@ -64,12 +64,12 @@ set_mode:
 ; in the room before the picture count.
 ;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
 ;   out: CF clear: DS:SI just after the token; CF set: not found
-;   changes: AX, CX, DX, SI, DS
+;   changes: AX, CX, DX, SI, DI, DS
 find_token:
     xchg ax, dx
     call start_walk
 .item:
-    call read_item
+    call walk_cells             ; the tokens only: cells never match
     test ax, ax
     jz .missing
     cmp ax, dx

@@ -43,8 +43,8 @@ struct Step {
 };
 
 // The second Down lets Up scroll by one row (Up onto the first body line
-// redraws the window instead). Tab runs twice: the second one moves the
-// highlight from one link to the next.
+// redraws the window instead), as does the Down after the key after F1. Tab runs twice: the second
+// one moves the highlight from one link to the next.
 const Step text_steps[] = {{"status tick", nullptr, Floor::cells},
                            {"Down", "Down", Floor::window},
                            {nullptr, "Down", Floor::window},
@@ -57,7 +57,10 @@ const Step text_steps[] = {{"status tick", nullptr, Floor::cells},
                            {"Tab again", "Tab", Floor::cells},
                            {"Shift+Tab", "Shift+Tab", Floor::cells},
                            {"F1", "F1", Floor::cells},
-                           {"key after F1", "Down", Floor::window}};
+                           {"key after F1", "Down", Floor::window},
+                           {nullptr, "Down", Floor::window},
+                           {nullptr, "F1", Floor::cells},
+                           {"Up after F1", "Up", Floor::window}};
 const Step link_steps[] = {{"Tab", "Tab", Floor::cells},
                            {"Tab again", "Tab", Floor::cells},
                            {"Shift+Tab", "Shift+Tab", Floor::cells},

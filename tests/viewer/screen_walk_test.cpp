@@ -26,7 +26,8 @@ enum class Document {
     links,
     status_lines,
     skips,
-    skips_tall_rows
+    skips_tall_rows,
+    sparse_skips
 };
 
 struct WalkCase {
@@ -59,6 +60,14 @@ std::string source_of(Document document) {
         return skips_document();
     case Document::skips_tall_rows: // a window too short to centre the help box
         return "`l30" + skips_document();
+    case Document::sparse_skips: { // skipped columns in every 20th line only
+        std::string text = "`c1ESparse skips\n";
+        for (int line = 0; line < 80; ++line)
+            text += line % 20 == 7 ? "`c4Fskip`s12here`s30end\n"
+                                   : "`c1" + std::string(1, "0123456789ABCDEF"[1 + line % 15]) +
+                                         "line " + std::to_string(line) + " of plain text\n";
+        return text;
+    }
     }
     return {};
 }
@@ -188,6 +197,19 @@ constexpr const char* links_walk =
 constexpr const char* skips_walk =
     "F1 Down F1 Down Down F1 Down F1 Up F1 Down F1 PgDn F1 Down Down F1 Down Tab F1 Down "
     "F1 Up Up F1 Down End F1 Up Home F1 Down tick F1 Down F1 Tab Down";
+// Up under the help box, at the top, among pictures and links, at the end and
+// on a short window: the rows move down under the box's columns.
+constexpr const char* help_up_walk =
+    "Down Down Down F1 Up F1 Up Up PgDn Down F1 Up F1 Down Up Tab Tab F1 Up End F1 Up F1 Up "
+    "PgUp Down F1 Up Home Down Down F1 Up F1 Up F1 Up";
+// Up under the help box while a line with skipped columns passes through the
+// window, from below it to above it.
+constexpr const char* sparse_skips_walk =
+    "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up "
+    "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up "
+    "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up "
+    "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up "
+    "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up";
 // Ticks of a status line whose scroll indicator stands between drawn lines.
 constexpr const char* status_walk =
     "tick tick tick Down tick @09:59:59 @10:00:00 tick Tab tick End tick";
@@ -210,7 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"skips_vga", Document::skips, Machine::vga, skips_walk},
         WalkCase{"skips_ega", Document::skips, Machine::ega, skips_walk},
         WalkCase{"skips_tall_rows_vga", Document::skips_tall_rows, Machine::vga, skips_walk},
-        WalkCase{"skips_tall_rows_ega", Document::skips_tall_rows, Machine::ega, skips_walk}),
+        WalkCase{"skips_tall_rows_ega", Document::skips_tall_rows, Machine::ega, skips_walk},
+        WalkCase{"tour_help_up_vga", Document::tour, Machine::vga, help_up_walk},
+        WalkCase{"tour_help_up_ega", Document::tour, Machine::ega, help_up_walk},
+        WalkCase{"tour_tall_rows_help_up_vga", Document::tour_tall_rows, Machine::vga,
+                 help_up_walk},
+        WalkCase{"skips_help_up_vga", Document::skips, Machine::vga, help_up_walk},
+        WalkCase{"skips_help_up_ega", Document::skips, Machine::ega, help_up_walk},
+        WalkCase{"skips_tall_rows_help_up_ega", Document::skips_tall_rows, Machine::ega,
+                 help_up_walk},
+        WalkCase{"sparse_skips_vga", Document::sparse_skips, Machine::vga, sparse_skips_walk},
+        WalkCase{"sparse_skips_ega", Document::sparse_skips, Machine::ega, sparse_skips_walk}),
     CaseName{});
 
 } // namespace
