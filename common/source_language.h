@@ -78,12 +78,23 @@ inline constexpr bool is_decimal_digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
+// The value of each byte as a hex digit, or -1: one load a digit, no branch.
+inline constexpr std::array<int8_t, 256> hex_values = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[c] = -1;
+    for (int d = 0; d < 10; ++d)
+        values['0' + d] = static_cast<int8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        values['a' + d] = static_cast<int8_t>(10 + d);
+        values['A' + d] = static_cast<int8_t>(10 + d);
+    }
+    return values;
+}();
+
 // The value of a hex digit, or -1.
 inline constexpr int hex_value(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return hex_values[c];
 }
 
 inline constexpr bool is_hex_digit(uint8_t c) {
@@ -94,7 +105,7 @@ inline constexpr bool is_hex_digit(uint8_t c) {
 inline constexpr bool read_hex_pair(uint8_t high, uint8_t low, uint8_t& value) {
     int h = hex_value(high);
     int l = hex_value(low);
-    if (h < 0 || l < 0) return false;
+    if ((h | l) < 0) return false;
     value = static_cast<uint8_t>(h * 16 + l);
     return true;
 }
@@ -153,12 +164,32 @@ static_assert([] {
 }());
 
 // Key-mask bits of a two-letter key name (any case), or 0 when it names none.
+// Names are looked up by the low five bits of their two letters, which tell
+// them apart; the entry is the name's place in key_names plus one, or 0.
+inline constexpr size_t key_name_slot(uint8_t first, uint8_t second) {
+    return static_cast<size_t>((first & 0x1F) << 5 | (second & 0x1F));
+}
+inline constexpr std::array<uint8_t, 1024> key_name_slots = [] {
+    std::array<uint8_t, 1024> slots{};
+    uint8_t place = 0;
+    for (const KeyName& name : key_names)
+        slots[key_name_slot(name.first, name.second)] = ++place;
+    return slots;
+}();
+static_assert([] {
+    int filled = 0;
+    for (uint8_t slot : key_name_slots)
+        filled += slot != 0;
+    return filled == static_cast<int>(std::size(key_names));
+}());
+
 inline constexpr uint8_t key_mask_of_name(uint8_t first, uint8_t second) {
     uint8_t a = lower_ascii(first);
     uint8_t b = lower_ascii(second);
-    for (const KeyName& name : key_names)
-        if (a == name.first && b == name.second) return name.mask;
-    return 0;
+    const uint8_t slot = key_name_slots[key_name_slot(a, b)];
+    if (slot == 0) return 0;
+    const KeyName& name = key_names[slot - 1];
+    return a == name.first && b == name.second ? name.mask : 0;
 }
 
 // Style of a style character of the bracket and vertical-bar commands (the

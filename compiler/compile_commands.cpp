@@ -16,7 +16,7 @@ bool unread(CompileState& s, size_t count) {
     return ensure_unread(s.source, count);
 }
 
-bool hex_at(CompileState& s, size_t ahead, uint8_t& value) {
+inline bool hex_at(CompileState& s, size_t ahead, uint8_t& value) {
     return unread(s, ahead + 2) &&
            read_hex_pair(peek(s.source, ahead), peek(s.source, ahead + 1), value);
 }

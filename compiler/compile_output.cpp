@@ -214,10 +214,11 @@ void tab(CompileState& s) {
     clear_pending(s.pending);
     int spaces = tab_stop - s.column % tab_stop;
     if (!s.in_status_block && spaces <= columns_before_wrap(s.column)) {
-        // No space of it wraps: one line-start check, then the blanks at once.
+        // No space of it wraps: one line-start check, then the blanks at once,
+        // a whole tab stop's written and as many kept.
         start_line_if_new(s);
-        uint8_t* blanks = s.document.room_behind(static_cast<size_t>(spaces));
-        std::memset(blanks, ' ', static_cast<size_t>(spaces));
+        uint8_t* blanks = s.document.room_behind(tab_stop);
+        std::memset(blanks, ' ', tab_stop);
         s.document.keep_written(static_cast<size_t>(spaces));
         characters_placed(s, spaces);
         return;

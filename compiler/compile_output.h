@@ -40,7 +40,8 @@ inline void characters_placed(CompileState& s, int columns) {
 void place(CompileState& s, const uint8_t* bytes, size_t size, int width);
 void place_byte(CompileState& s, uint8_t b);
 
-// A line feed of the source; closes an open status block instead.
+// A line end, for a line feed of the source or a full line; closes an open
+// status block instead.
 void new_line(CompileState& s);
 // A tab: spaces up to the next multiple of 8 columns.
 void tab(CompileState& s);

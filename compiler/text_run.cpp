@@ -163,10 +163,11 @@ FontCharacterCommand font_character_command(const CompileState& s, const uint8_t
 size_t place_run(CompileState& s) {
     const uint8_t* source = s.source.block.data() + s.source.place;
     const size_t available = s.source.left;
-    const int room = columns_before_wrap(s.column);
     // A glyph's lead needs its second byte at hand.
-    if (s.in_status_block || room == 0 || (available < 2 && source[0] >= first_double_width))
-        return 0;
+    if (s.in_status_block || (available < 2 && source[0] >= first_double_width)) return 0;
+    // A full line ends before the run, as placing its first character would end it.
+    if (columns_before_wrap(s.column) == 0) new_line(s);
+    const int room = columns_before_wrap(s.column);
     start_line_if_new(s);
     ByteBuffer& out = s.document;
     const uint16_t* references = s.glyph_references;

@@ -36,7 +36,8 @@ struct TextTaken {
 // Places runs of ordinary characters (single-width bytes, glyph references
 // and, with box conversion, box pieces) straight from the source reader's
 // unread bytes, of which the first is one of text_run_start: each as many as
-// come before anything else and before the line must wrap, and between them
+// come before anything else and before the line must wrap (a full line ends
+// first, as placing a character would end it), and between them
 // the commands, line feeds, tabs and CRs that end them, as the read loop
 // takes those, while more than the guaranteed look-ahead is unread and the
 // pass has not failed. Skips what it takes, and takes nothing when the run
