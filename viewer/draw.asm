@@ -493,7 +493,6 @@ draw_picture:
     mov al, gc_bit_mask
     out dx, al
     inc dx                      ; DX = the bit mask, for write_run
-    mov cl, 4
 .row:
     push si
     push di
@@ -505,19 +504,16 @@ draw_picture:
 ; With no run (BH = 0) CH may hold anything.
 .pair:
     lodsb
-    mov ah, al
-    shr al, cl                  ; left pixel: high nibble
-    cmp al, ch
+    aam 16                      ; AH = the left pixel, AL = the right one
+    cmp ah, ch
     je .left_run                ; also when there is no run: then BH = 0
     call write_run
-    mov ch, al
+    mov ch, ah
 .left_run:
     or bh, bl
     shr bl, 1                   ; never the byte's last pixel
     dec bp
     jz .row_done
-    mov al, ah                  ; right pixel: low nibble
-    and al, 0x0F
     cmp al, ch
     je .right_run
     call write_run
