@@ -401,11 +401,12 @@ set_clip_line:
     ret
 
 ; write_run: the run BH (pixel mask) in colour CH, one masked write of the
-; byte at ES:DI (its read loads the latches); BH = 0 after.
+; byte at ES:DI (its read loads the latches), its pixels outside CL left
+; out; BH = 0 after.
 ;   in:  DX = gc_index + 1 with the bit mask indexed, write mode 2
 ;   changes: BH, CH
 write_run:
-    test bh, bh
+    and bh, cl
     jz .done
     xchg al, bh
     out dx, al
@@ -498,10 +499,17 @@ draw_picture:
     push di
     mov bp, [cs:picture_width]
     mov bx, 0x0080              ; no run yet, the byte's left pixel
+    mov cl, 0xFF                ; a whole byte: all its pixels drawn
     jmp short .byte
+.partial:                       ; the row's last BP pixels, fewer than 8
+    mov ax, 0xFF00
+    mov cx, bp
+    shr ax, cl
+    mov cl, al                  ; the byte's left BP pixels
 ; Two pixels: each extends the run BH in colour CH by its bit BL, or ends it
 ; (write_run) and starts its own; the byte's last pixel ends the run too.
-; With no run (BH = 0) CH may hold anything.
+; With no run (BH = 0) CH may hold anything. The byte's pixels right of the
+; row's end are walked too but never written (CL).
 .pair:
     lodsb
     aam 16                      ; AH = the left pixel, AL = the right one
@@ -512,8 +520,6 @@ draw_picture:
 .left_run:
     or bh, bl
     shr bl, 1                   ; never the byte's last pixel
-    dec bp
-    jz .row_done
     cmp al, ch
     je .right_run
     call write_run
@@ -521,14 +527,14 @@ draw_picture:
 .right_run:
     or bh, bl
     ror bl, 1                   ; CF: the byte's last pixel
-    dec bp
-    jz .row_done
     jnc .pair
     call write_run
     inc di
+    sub bp, 8
+    jbe .row_done
 .byte:                          ; at a byte's left pixel: 8 of one colour?
     cmp bp, 8
-    jb .pair
+    jb .partial
     mov ax, [si]
     cmp ax, [si + 2]
     jne .pair
@@ -545,7 +551,6 @@ draw_picture:
     sub bp, 8
     ja .byte
 .row_done:
-    call write_run              ; the run that the row's end cut short
     pop di
     pop si
     sub di, columns
