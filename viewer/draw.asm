@@ -544,10 +544,9 @@ draw_picture:
     jnz .pair
     mov al, 0xFF
     out dx, al
-    xchg [es:di], ah            ; the whole byte in one write
-    inc di
-    lodsw
-    lodsw
+    mov al, ah
+    stosb                       ; the whole byte in one write: no latch shows
+    add si, 4
     sub bp, 8
     ja .byte
 .row_done:
