@@ -401,11 +401,12 @@ set_clip_line:
     ret
 
 ; write_run: the run BH (pixel mask) in colour CH, one masked write of the
-; byte at ES:DI (its read loads the latches); BH = 0 after.
+; byte at ES:DI (its read loads the latches), its pixels outside CL left
+; out; BH = 0 after.
 ;   in:  DX = gc_index + 1 with the bit mask indexed, write mode 2
 ;   changes: BH, CH
 write_run:
-    test bh, bh
+    and bh, cl
     jz .done
     xchg al, bh
     out dx, al
@@ -493,31 +494,32 @@ draw_picture:
     mov al, gc_bit_mask
     out dx, al
     inc dx                      ; DX = the bit mask, for write_run
-    mov cl, 4
 .row:
     push si
     push di
     mov bp, [cs:picture_width]
     mov bx, 0x0080              ; no run yet, the byte's left pixel
+    mov cl, 0xFF                ; a whole byte: all its pixels drawn
     jmp short .byte
+.partial:                       ; the row's last BP pixels, fewer than 8
+    mov ax, 0xFF00
+    mov cx, bp
+    shr ax, cl
+    mov cl, al                  ; the byte's left BP pixels
 ; Two pixels: each extends the run BH in colour CH by its bit BL, or ends it
 ; (write_run) and starts its own; the byte's last pixel ends the run too.
-; With no run (BH = 0) CH may hold anything.
+; With no run (BH = 0) CH may hold anything. The byte's pixels right of the
+; row's end are walked too but never written (CL).
 .pair:
     lodsb
-    mov ah, al
-    shr al, cl                  ; left pixel: high nibble
-    cmp al, ch
+    aam 16                      ; AH = the left pixel, AL = the right one
+    cmp ah, ch
     je .left_run                ; also when there is no run: then BH = 0
     call write_run
-    mov ch, al
+    mov ch, ah
 .left_run:
     or bh, bl
     shr bl, 1                   ; never the byte's last pixel
-    dec bp
-    jz .row_done
-    mov al, ah                  ; right pixel: low nibble
-    and al, 0x0F
     cmp al, ch
     je .right_run
     call write_run
@@ -525,14 +527,14 @@ draw_picture:
 .right_run:
     or bh, bl
     ror bl, 1                   ; CF: the byte's last pixel
-    dec bp
-    jz .row_done
     jnc .pair
     call write_run
     inc di
+    sub bp, 8
+    jbe .row_done
 .byte:                          ; at a byte's left pixel: 8 of one colour?
     cmp bp, 8
-    jb .pair
+    jb .partial
     mov ax, [si]
     cmp ax, [si + 2]
     jne .pair
@@ -542,14 +544,12 @@ draw_picture:
     jnz .pair
     mov al, 0xFF
     out dx, al
-    xchg [es:di], ah            ; the whole byte in one write
-    inc di
-    lodsw
-    lodsw
+    mov al, ah
+    stosb                       ; the whole byte in one write: no latch shows
+    add si, 4
     sub bp, 8
     ja .byte
 .row_done:
-    call write_run              ; the run that the row's end cut short
     pop di
     pop si
     sub di, columns

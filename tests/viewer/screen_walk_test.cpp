@@ -27,7 +27,8 @@ enum class Document {
     status_lines,
     skips,
     skips_tall_rows,
-    sparse_skips
+    sparse_skips,
+    odd_pictures
 };
 
 struct WalkCase {
@@ -66,6 +67,15 @@ std::string source_of(Document document) {
             text += line % 20 == 7 ? "`c4Fskip`s12here`s30end\n"
                                    : "`c1" + std::string(1, "0123456789ABCDEF"[1 + line % 15]) +
                                          "line " + std::to_string(line) + " of plain text\n";
+        return text;
+    }
+    case Document::odd_pictures: { // widths that end inside a byte, some cut at the right edge
+        std::string text = "`c1EPictures of odd widths\n";
+        for (int line = 0; line < 60; ++line)
+            text += line % 6 == 3   ? "`c70odd`s05`{odd13}`s31`{odd7}`s52`{odd9}`s77`{odd13}\n"
+                    : line % 6 == 5 ? "`c4Fedge`s20`{odd7}`s78`{odd23}\n"
+                                    : "`c1" + std::string(1, "0123456789ABCDEF"[1 + line % 15]) +
+                                          "line " + std::to_string(line) + " between pictures\n";
         return text;
     }
     }
@@ -126,6 +136,12 @@ TEST_P(Walks, ScreenAfterEveryStepMatchesTheRecording) {
     const std::filesystem::path examples = EXAMPLES_DIR;
     for (const char* picture : {"map.bmp", "quill.bmp"})
         add_file(picture, read_file(examples / picture));
+    // Runs of one colour of every length, and lone pixels, across byte edges.
+    for (uint32_t width : {7u, 9u, 13u, 23u})
+        add_file("odd" + std::to_string(width) + ".bmp",
+                 bmp_picture(width, 27, [width](uint32_t x, uint32_t y) -> uint8_t {
+                     return static_cast<uint8_t>((x / (1 + (y + width) % 4) + y / 3) % 16);
+                 }));
     build(source_of(c.document), "/p /s");
     ASSERT_EQ(start(c.machine), StopReason::idle);
     std::vector<std::string> tokens{"start"};
@@ -210,6 +226,9 @@ constexpr const char* sparse_skips_walk =
     "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up "
     "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up "
     "Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up Down Down F1 Up";
+// Pictures whose rows end inside a byte, drawn by scrolls, pages and the help box.
+constexpr const char* odd_pictures_walk =
+    "Down Down Up PgDn Down F1 Up F1 Down PgDn Up Up End Up F1 Down Home Down";
 // Ticks of a status line whose scroll indicator stands between drawn lines.
 constexpr const char* status_walk =
     "tick tick tick Down tick @09:59:59 @10:00:00 tick Tab tick End tick";
@@ -242,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"skips_tall_rows_help_up_ega", Document::skips_tall_rows, Machine::ega,
                  help_up_walk},
         WalkCase{"sparse_skips_vga", Document::sparse_skips, Machine::vga, sparse_skips_walk},
-        WalkCase{"sparse_skips_ega", Document::sparse_skips, Machine::ega, sparse_skips_walk}),
+        WalkCase{"sparse_skips_ega", Document::sparse_skips, Machine::ega, sparse_skips_walk},
+        WalkCase{"odd_pictures_vga", Document::odd_pictures, Machine::vga, odd_pictures_walk},
+        WalkCase{"odd_pictures_ega", Document::odd_pictures, Machine::ega, odd_pictures_walk}),
     CaseName{});
 
 } // namespace
