@@ -208,6 +208,17 @@ std::string page_text_of(std::string text) {
     return text;
 }
 
+// A page's text: the extractor's text of the program when it carries the
+// author's permission, empty otherwise.
+void expect_page_text(const TempDirectory& dir, const std::string& page, const std::string& program,
+                      bool information) {
+    std::string text = between(page, "<pre>", "</pre>");
+    if (information)
+        EXPECT_EQ(unescaped(text), page_text_of(unquill_text(dir, program)));
+    else
+        EXPECT_EQ(text, "");
+}
+
 // The guided tour compiled in the directory, with or without /e.
 void compile_tour(const TempDirectory& dir, bool information) {
     for (const char* name : {"tour.txt", "map.bmp", "quill.bmp"})
@@ -313,11 +324,7 @@ TEST(QuillwebPage, TextOnlyWhenCompiledWithInformation) {
         ChildResult made = run_quillweb(web.dir, {{"tour.exe", "page.html"}, web.data});
         ASSERT_EQ(made.exit_code, 0) << made.errors;
         std::string page = web.dir.read("page.html");
-        std::string text = between(page, "<pre>", "</pre>");
-        if (information)
-            EXPECT_EQ(unescaped(text), page_text_of(unquill_text(web.dir, "tour.exe")));
-        else
-            EXPECT_EQ(text, "");
+        expect_page_text(web.dir, page, "tour.exe", information);
         // The title, shown on the screen anyway, is there either way.
         EXPECT_EQ(between(page, "<title>", "</title>").substr(0, 7), "Quillex");
     }
@@ -341,11 +348,7 @@ TEST(QuillwebPage, TextOfOlderFormatsOnlyWithTheirInformation) {
             ChildResult made = run_quillweb(web.dir, {{"doc.exe"}, web.data});
             ASSERT_EQ(made.exit_code, 0) << made.errors;
             std::string page = web.dir.read("doc.html");
-            std::string text = between(page, "<pre>", "</pre>");
-            if (information)
-                EXPECT_EQ(unescaped(text), page_text_of(unquill_text(web.dir, "doc.exe")));
-            else
-                EXPECT_EQ(text, "");
+            expect_page_text(web.dir, page, "doc.exe", information);
             EXPECT_EQ(between(page, "<title>", "</title>"), "Title");
         }
     }
