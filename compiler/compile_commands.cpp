@@ -259,8 +259,8 @@ CommandResult status_colours_command(CompileState& s) {
 
 } // namespace
 
-CommandResult run_command(CompileState& s) {
-    switch (lower_ascii(peek(s.source, 0))) {
+CommandResult run_command(CompileState& s, uint8_t letter) {
+    switch (lower_ascii(letter)) {
     case command_character:
         skip(s.source, 1);
         place_byte(s, command_character);

@@ -54,7 +54,7 @@ void read_text(CompileState& s) {
             return;
         case command_character:
             if (!ensure_unread(source, 1)) return;
-            if (run_command(s) == CommandResult::end_of_text) return;
+            if (run_command(s, peek(source, 0)) == CommandResult::end_of_text) return;
             break;
         case backslash:
             if (s.link_open)

@@ -158,13 +158,26 @@ FontCharacterCommand font_character_command(const CompileState& s, const uint8_t
     return {4, code};
 }
 
-// One run of place_text from the reader's unread bytes; returns the source
-// bytes taken (0 when the run cannot start here), which the caller skips.
-size_t place_run(CompileState& s) {
+// What place_run took: the source bytes (0 when the run cannot start here),
+// which the caller skips, and the two bytes behind them (what ended the run
+// and, for a command, its letter), read through the run's own pointer: the
+// tests on them need not wait for the reader's place to be stored and loaded.
+struct RunTaken {
+    size_t read = 0;
+    uint8_t next = 0;
+    uint8_t after_next = 0;
+};
+
+RunTaken taken_up_to(const uint8_t* source, size_t read) {
+    return {read, source[read], source[read + 1]};
+}
+
+// One run of place_text from the reader's unread bytes.
+RunTaken place_run(CompileState& s) {
     const uint8_t* source = s.source.block.data() + s.source.place;
     const size_t available = s.source.left;
     // A glyph's lead needs its second byte at hand.
-    if (s.in_status_block || (available < 2 && source[0] >= first_double_width)) return 0;
+    if (s.in_status_block || (available < 2 && source[0] >= first_double_width)) return {};
     // A full line ends before the run, as placing its first character would end it.
     if (columns_before_wrap(s.column) == 0) new_line(s);
     const int room = columns_before_wrap(s.column);
@@ -183,7 +196,7 @@ size_t place_run(CompileState& s) {
             place_box_run(s, source, available, static_cast<size_t>(room), at, placed);
         out.keep_written(placed);
         if (placed > 0) characters_placed(s, static_cast<int>(placed));
-        return taken;
+        return taken_up_to(source, taken);
     }
     // Source bytes taken and output bytes placed: the same but for font
     // characters named by commands.
@@ -241,7 +254,7 @@ size_t place_run(CompileState& s) {
     }
     out.keep_written(placed);
     if (placed > 0) characters_placed(s, static_cast<int>(placed));
-    return read;
+    return taken_up_to(source, read);
 }
 
 // Commands have their arguments at hand without a read, and nothing failed.
@@ -255,20 +268,21 @@ TextTaken place_text(CompileState& s) {
     SourceReader& source = s.source;
     TextTaken taken;
     for (;;) {
-        const size_t run = place_run(s);
-        if (run == 0) return taken;
-        skip(source, run);
+        const RunTaken run = place_run(s);
+        if (run.read == 0) return taken;
+        skip(source, run.read);
         taken.any = true;
         // What ended the run, most often a command or a line feed, and any
         // more such bytes are taken here as the read loop takes them; the
         // text goes on with the next run.
+        uint8_t next = run.next;
+        uint8_t after_next = run.after_next;
         for (;;) {
             if (!plenty_unread(s)) return taken;
-            const uint8_t next = peek(source, 0);
             if (text_run_start[next]) break;
             if (next == command_character) {
                 skip(source, 1);
-                if (run_command(s) == CommandResult::end_of_text) {
+                if (run_command(s, after_next) == CommandResult::end_of_text) {
                     taken.text_ended = true;
                     return taken;
                 }
@@ -283,6 +297,8 @@ TextTaken place_text(CompileState& s) {
             } else {
                 return taken;
             }
+            next = peek(source, 0);
+            after_next = peek(source, 1);
         }
     }
 }
