@@ -154,25 +154,20 @@ draw_cell:
     mov al, 0
 .gap:
     mov cx, [cs:row_height]
-    sub cx, 16
-    test ah, style_underline
-    jnz .underlined
+    sub cx, 17                  ; the gap rows but the last (rows are 18 or more)
 .gap_row:
     add di, bp
     stosb
     loop .gap_row
-.done:
+    test ah, style_underline
+    jz .last_row
+    mov al, 0xFF                ; the last row is the underline
+.last_row:
+    add di, bp
+    stosb
     pop di
     inc di
     ret
-.underlined:
-    dec cx                      ; the last row is the underline
-.underlined_gap_row:
-    add di, bp
-    stosb
-    loop .underlined_gap_row
-    mov byte [es:di + bp], 0xFF
-    jmp short .done
 
 ; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
 ; time: background, with the underline and overline of draw_style.
