@@ -118,18 +118,17 @@ status_cells:
 ;   changes: AX, BX, CX, DX, SI, DI
 update_labels:
     mov bx, [first_link]        ; BL = first_link, BH = last_link
-    mov cl, [selected_link]
-    cmp cl, bl
+    mov ax, [key_mask]          ; AL = key_mask, AH = selected_link
+    cmp ah, bl
     cmc
     jnc .enter                  ; before the first link: Enter unlit
-    cmp bh, cl
+    cmp bh, ah
     cmc                         ; CF = not behind the last link
 .enter:
     rcl ah, 1                   ; Enter, bit 9 of DI
     cmp bh, 1
     cmc                         ; CF = a link in the window
     rcl ah, 1                   ; Tab, bit 8
-    mov al, [key_mask]
     or al, 0x80                 ; F7 and Esc, bit 7
     xchg ax, di
     mov dx, [label_colour]      ; DL = label_colour, DH = label_highlight

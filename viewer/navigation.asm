@@ -235,8 +235,8 @@ previous_link:
 ; draws the pictures of the rows from the first link to the last again.
 ; With the help box up the whole window is redrawn instead.
 select_link:
-    mov al, [selected_link]
-    mov [selected_link], ah
+    mov al, ah
+    xchg al, [selected_link]    ; AL = the old selection
     test byte [view_flags], help_shown
     jnz redraw_window
     mov byte [cell_handler], (link_cell - image_start) & 0xFF
@@ -393,10 +393,11 @@ line_down:
     mov al, 0
     call scroll_window
     mov cx, [window_rows]
+    push cx                     ; the row to draw
     dec cx
     lds si, [window_top]
     call skip_lines
-    mov ax, [cs:window_rows]
+    pop ax
     ; on into draw_one_row
 
 ; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
@@ -422,7 +423,8 @@ page_down:
     mov ax, key_page_down << 8 | at_end
     call check_key
     mov cx, [window_rows]
+    push cx
     shl cx, 1
     call lines_forward
-    mov cx, [window_rows]
+    pop cx
     jmp short back_and_redraw

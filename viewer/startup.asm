@@ -55,32 +55,21 @@ set_mode:
     ; and last_seconds start with the values that the image holds
     mov ax, video_segment
     mov es, ax
-    call prepare_colours
+    mov di, colour_bytes        ; the 16 solid colour bytes off screen, where
+    mov dx, gc_index            ; set_colour finds the latches' background
+    mov ax, gc_write_mode_2
+    out dx, ax
+    mov al, 0
+.colour_byte:
+    stosb                       ; write mode 2: all eight pixels in colour AL
+    inc ax
+    cmp al, 16
+    jb .colour_byte
+    mov ax, gc_write_mode_0
+    out dx, ax
     call home_key               ; text only: the main loop's scan draws pictures
     call draw_title
     jmp short picture_count_setting
-
-; find_token: walks from DS:SI for the token AX over at most CX line ends;
-; in the room before the picture count.
-;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
-;   out: CF clear: DS:SI just after the token; CF set: not found
-;   changes: AX, CX, DX, SI, DI, DS
-find_token:
-    xchg ax, dx
-    call start_walk
-.item:
-    call walk_cells             ; the tokens only: cells never match
-    test ax, ax
-    jz .missing
-    cmp ax, dx
-    je .found
-    cmp al, token_line_end
-    jne .item
-    loop .item
-.missing:
-    stc
-.found:
-    ret
 
     times (picture_count_place - 1) - ($ - $$) nop
 picture_count_setting:

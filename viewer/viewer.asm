@@ -15,6 +15,7 @@ image_start:
 %include "main_loop.asm"
 %include "colours.asm"
 %include "clock_digits.asm"
+%include "token_search.asm"
     times status_text_place - ($ - $$) db 0
 %include "status_text.inc"
     times entry_place - ($ - $$) db 0
