@@ -385,16 +385,6 @@ draw_lines:
     call set_colour             ; the latches back on the background
     jmp .item
 
-; set_clip_line: clip_line = the last pixel row above the dirty rows.
-;   changes: AX, DX (DS = CS)
-set_clip_line:
-    mov al, [dirty_first_row]
-    cbw                         ; rows lie below 0x80
-    mul word [row_height]
-    dec ax
-    mov [clip_line], ax
-    ret
-
 ; write_run: the run BH (pixel mask) in colour CH, one masked write of the
 ; byte at ES:DI (its read loads the latches), its pixels outside CL left
 ; out; BH = 0 after.
@@ -413,8 +403,9 @@ write_run:
 
 ; draw_picture: draws picture AL with its bottom on text row BL and its left
 ; edge at column BP, upwards, inside the dirty rows and below the clip line,
-; cut at the right screen edge; each run of equal pixels within a byte is
-; one write, a byte of one colour found at once.
+; cut at the right screen edge, its pixel rows picture_pitch bytes apart in
+; video memory; each run of equal pixels within a byte is one write, a byte
+; of one colour found at once.
 ;   in:  AL = picture number, BL = text row, BP = column, clip_line, dirty rows
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 draw_picture:
@@ -479,8 +470,7 @@ draw_picture:
 .rows_known:
     jcxz .quit
     mov [cs:picture_rows], cx
-    mov dx, columns
-    mul dx
+    mul word [cs:picture_pitch]
     add ax, bp
     xchg ax, di                 ; ES = video memory already
     mov dx, gc_index
@@ -547,7 +537,7 @@ draw_picture:
 .row_done:
     pop di
     pop si
-    sub di, columns
+    sub di, [cs:picture_pitch]
     add si, [cs:picture_stride]
     call normalise
     dec word [cs:picture_rows]
@@ -600,12 +590,7 @@ scroll_window:
     dec di
     std
 .copy:
-    mov ax, video_segment
-    mov ds, ax
-    mov es, ax
-    mov dx, gc_index
-    mov ax, gc_write_mode_1
-    out dx, ax
+    call latch_copies
     rep movsb
     cld
     mov ah, gc_write_mode_0 >> 8 ; AL = 5 from gc_write_mode_1
@@ -613,6 +598,18 @@ scroll_window:
     push cs
     pop ds
 .done:
+    ret
+
+; latch_copies: DS = ES = video memory and write mode 1: each byte written
+; takes the four planes of the latches, that the read before it loaded.
+;   out: DX = gc_index, AX = gc_write_mode_1
+latch_copies:
+    mov ax, video_segment
+    mov ds, ax
+    mov es, ax
+    mov dx, gc_index
+    mov ax, gc_write_mode_1
+    out dx, ax
     ret
 
 ; scan_window: walks the window's lines from window_top: draws the pictures
@@ -624,7 +621,11 @@ scroll_window:
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
     and byte [view_flags], ~(rescan_due | at_end | window_skips) & 0xFF
-    call set_clip_line
+    mov al, [dirty_first_row]
+    cbw                         ; rows lie below 0x80
+    mul word [row_height]
+    dec ax
+    mov [clip_line], ax         ; the last pixel row above the dirty rows
     mov bx, scan_row_limit << 8 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
     ja .walk

@@ -3,7 +3,8 @@
 cpu 8086
 
 ; show_help: the F1 key: draws the help box over the window, in 18-pixel
-; rows whatever the document's line height, and its picture.
+; rows whatever the document's line height, and copies its picture from
+; where start-up drew it off screen.
 ;   changes: every register but SS:SP
 show_help:
     mov ax, key_help << 8 | help_shown
@@ -18,21 +19,22 @@ show_help:
 .centre:
     shr ax, 1
     mov [help_row], al
-    push ax
     mov si, help_page           ; DS = CS
     mov cx, help_lines
-    call draw_lines
-    pop ax                      ; help_row
-    inc ax
-    mov ah, al
-    add ah, 2
-    mov [dirty_first_row], ax   ; the three rows of the panel
-    mov bl, ah
-    call set_clip_line
-    mov bp, help_picture_column
-    mov al, 0
-    call draw_picture
-    pop word [cs:row_height]
+    call draw_lines             ; CX = 0
+    pop word [row_height]
+    mov di, [cell_row]          ; the row below the box, then the panel's first
+    sub di, (help_lines - 1) * columns * help_row_height - help_picture_column
+    mov si, help_store
+    call latch_copies
+.picture_row:
+    mov cl, help_store_pitch
+    rep movsb
+    add di, columns - help_store_pitch
+    test si, si
+    jnz .picture_row            ; up to the end of video memory
+    mov ah, gc_write_mode_0 >> 8 ; AL = 5 from gc_write_mode_1
+    out dx, ax
     ret
 
 ; draw_status: the status line with its scroll indicator (up-down arrow, or

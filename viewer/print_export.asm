@@ -79,11 +79,3 @@ print_byte:
     cwd                         ; DX = 0, the first port
     int 0x17
     ret
-
-; output_byte: AL to standard output.
-;   changes: AX, DX
-output_byte:
-    mov dl, al
-    mov ah, 0x02
-    int 0x21
-    ret
