@@ -327,8 +327,11 @@ redraw_window:
     lds si, [window_top]
     call draw_lines
     and word [view_flags], ~help_shown & 0xFF ; and scrolled_under_help
-    mov al, 1
-    mov ah, [window_rows]
+    mov ax, [view_flags + 1]    ; AL = 0, the byte just cleared; AH = window_rows
+    inc ax                      ; rows 1 to window_rows
+%if window_rows != view_flags + 2
+  %error redraw_window reads window_rows behind the high byte of view_flags
+%endif
     ; on into mark_dirty
 
 ; mark_dirty: rows AL to AH are the dirty rows; the scan is due.
