@@ -38,8 +38,9 @@ show_help:
     ret
 
 ; draw_status: the status line with its scroll indicator (up-down arrow, or
-; the triangle pointing down at the top, up at the end), whole at its first drawing after a key (the
-; labels and the indicator's glyph may have changed), else only the cells
+; the triangle pointing down at the top, up at the end), whole at its first
+; drawing after a key, its labels lit first (they and the indicator's glyph
+; may have changed), else only the cells
 ; that the tick changed: the scroll indicator (and the blank before it when
 ; the style draws lines under or over it) and the clock's changed digits. A
 ; document's own status line does not change.
@@ -60,6 +61,9 @@ draw_status:
     inc ax
     test dl, status_drawn
     jnz .tick
+    push ax
+    call update_labels          ; labels show only where the line is drawn
+    pop ax
     lds si, [status_line]
     jmp draw_line
 .tick:

@@ -3,8 +3,8 @@ cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
 ; table and after it (and at start, entered at .after_key) sets the window's
-; top and rescans the window after a change, and lights the labels; reads
-; the clock; never returns. A pass without a key changes nothing but the clock.
+; top and rescans the window after a change; reads the clock; never returns.
+; A pass without a key changes nothing but the clock.
 main_loop:
     test byte [view_flags], status_due
     jz .keys
@@ -34,14 +34,12 @@ main_loop:
     call redraw_window          ; the key after F1 takes the help box away
 .after_key:                     ; every move of the window makes a rescan due
     test byte [view_flags], rescan_due
-    jz .labels
+    jz .clock
     lds si, [window_top]
     call set_top
     call scan_window
     push cs
     pop ds
-.labels:
-    call update_labels
 .clock:
     mov ah, 0x02                ; read clock: CH:CL:DH in BCD, CF = no reading
     int 0x1A
