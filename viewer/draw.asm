@@ -109,21 +109,12 @@ read_item:
     xor ax, ax
     ret
 
-; link_cell: the cell handler while only the links of link_pair are drawn:
-; a cell inside one of them is drawn, any other is stepped over.
-link_cell:
-    test byte [cs:link_gate], 1
-    jnz cell_if_room
-    inc di                      ; SI need not move: the caller puts it back
-.done:
-    ret
-
 ; cell_if_room: draw_cell while the row has room; cells past column 79 are
 ; left out.
 cell_if_room:
     cmp di, [cs:cell_row_end]
-    jae link_cell.done
-    ; on into draw_cell
+    jb draw_cell
+    ret
 
 ; draw_cell: draws one cell in the colour that set_colour prepared: each of
 ; its row_height pixel rows is written once, a set bit of the row's pattern
@@ -230,10 +221,12 @@ draw_title:
 
 ; draw_lines: draws text rows of a token stream, each row over all 80
 ; columns; the end token ends every row from there on. While link_pair
-; names two links, only their cells are drawn (cell_handler link_cell): a
-; link token of either opens link_gate, the colour token that ends the link
-; closes it and ends the row (the highlight token behind a selected link's
-; token does not); no blanks are drawn. link_gate is 0 at the start.
+; names two links, only their cells are drawn: the row's cells up to a link
+; token of either are stepped over at once (item_reader walk_cells), that
+; token opens link_gate (and item_reader read_item), the colour token that
+; ends the link closes it and ends the row (the highlight token behind a
+; selected link's token does not); no blanks are drawn. link_gate is 0 at the
+; start.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
 ;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
 ;        DS = CS
@@ -263,7 +256,7 @@ draw_lines:
     push si
     mov ds, ax
     mov si, [cs:glyph_block]
-    call [cs:cell_handler]      ; the left half
+    call cell_if_room           ; the left half
     jmp short .cell             ; the right half
 .font_cell:                     ; glyph AL of the viewer's 8x16 font
     or byte [cs:draw_style], style_font_cell
@@ -276,11 +269,11 @@ draw_lines:
     push cs
     pop ds
 .cell:
-    call [cs:cell_handler]
+    call cell_if_room
     pop si
     pop ds
 .item:
-    call read_item
+    call [cs:item_reader]
     cmp al, first_glyph_code
     jae .glyph
     cmp al, first_font_code
@@ -330,6 +323,7 @@ draw_lines:
     jne .item
 .open:
     mov [cs:link_gate], al
+    mov byte [cs:item_reader], (read_item - image_start) & 0xFF
     jmp .item
 .skip:                          ; AL = 0, AH = columns
     pop cx

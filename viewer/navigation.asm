@@ -176,6 +176,7 @@ link_row:
     ja link_range.done
     mov ah, al
     mov [link_pair], ax         ; this link only
+    mov byte [item_reader], (walk_cells - image_start) & 0xFF ; up to its token
     mov ah, 0
     shl ax, 1
     shl ax, 1
@@ -239,7 +240,6 @@ select_link:
     xchg al, [selected_link]    ; AL = the old selection
     test byte [view_flags], help_shown
     jnz redraw_window
-    mov byte [cell_handler], (link_cell - image_start) & 0xFF
     push word [key_mask]        ; kept as the scan found it
     mov si, window_top
     mov di, return_point
@@ -253,7 +253,7 @@ select_link:
     mov al, ah
     call link_row               ; the new one
     pop word [key_mask]
-    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
+    mov byte [item_reader], (read_item - image_start) & 0xFF
     mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
     mov [link_gate], cl         ; closed, also behind a link that ran to its line end
     cmp word [picture_count], 1

@@ -42,7 +42,7 @@ font:
 %endif
 
 
-; select_link switches draw_lines' cell handler by its low byte alone.
-%if ((link_cell - image_start) >> 8) != ((cell_if_room - image_start) >> 8)
-  %error link_cell and cell_if_room differ in the high byte of their offsets
+; select_link switches draw_lines' item reader by its low byte alone.
+%if ((walk_cells - image_start) >> 8) != ((read_item - image_start) >> 8)
+  %error walk_cells and read_item differ in the high byte of their offsets
 %endif
