@@ -121,7 +121,8 @@ cell_if_room:
 ; giving the foreground, a clear one the background. The gap rows below a
 ; font glyph repeat its last row; underline and overline are solid rows.
 ;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory,
-;        BP = columns - 1 (begin_rows)
+;        BP = columns - 1 (begin_rows), DL = 0 for a half of a glyph
+;        reference, else a font glyph
 ;   out: DI = next cell, SI past the glyph rows
 ;   changes: AX, CX
 draw_cell:
@@ -140,7 +141,7 @@ draw_cell:
     add di, bp
     lodsb
     stosb
-    test ah, style_font_cell
+    test dl, dl
     jnz .gap                    ; AL = glyph row 15, repeated through the gap
     mov al, 0
 .gap:
@@ -247,7 +248,7 @@ draw_lines:
     mov [cs:cell_row_end], ax
     jmp short .item
 .glyph:
-    and byte [cs:draw_style], ~style_font_cell & 0xFF
+    mov dl, 0                   ; no font glyph
     sub al, first_glyph_code
     xchg al, ah                 ; AX = glyph index
     shl ax, 1                   ; 32 bytes = 2 paragraphs per glyph
@@ -259,7 +260,7 @@ draw_lines:
     call cell_if_room           ; the left half
     jmp short .cell             ; the right half
 .font_cell:                     ; glyph AL of the viewer's 8x16 font
-    or byte [cs:draw_style], style_font_cell
+    mov dl, al                  ; not 0
     push ds
     push si
     mov ah, 16

@@ -71,7 +71,6 @@ draw_status:
     jne status_cells.done       ; a document's own, at an offset below 16
     call begin_rows
     mov al, [status_rest_style]
-    or al, style_font_cell
     mov [draw_style], al
     mov si, status_indicator - 2
     mov di, status_indicator_column - 2
@@ -110,7 +109,7 @@ status_cells:
     mul ah
     add ax, font - first_font_code * 16
     xchg ax, si
-    call draw_cell              ; DI to the next cell
+    call draw_cell              ; DI to the next cell; DL = gc_index: a font glyph
     pop si
     test bh, bh
     jnz .cell
