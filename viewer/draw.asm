@@ -554,6 +554,7 @@ draw_picture:
 ; scrolls only when the scan of the window before it met a skip token
 ; (window_skips): the rows it moves down are that window's.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
+;   out: AH = 0
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
     test byte [view_flags], help_shown

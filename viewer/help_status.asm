@@ -50,9 +50,8 @@ draw_status:
     mov dl, al
     dec ax                      ; status_due off: it is set
     or al, status_drawn
-    mov [view_flags], al
-    mov al, dl                  ; the scroll indicator by at_top and at_end
-    and al, at_top | at_end
+    xchg al, [view_flags]       ; AL = the flags before: the scroll indicator
+    and al, at_top | at_end     ; by at_top and at_end
     shr al, 1
     mov bx, indicator_glyphs
     xlatb

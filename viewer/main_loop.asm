@@ -63,9 +63,11 @@ check_key:
 ; leave: the Esc handler: restores the video mode found at start, prints the
 ; exit line and ends with exit code 0; never returns.
 leave:
-    mov al, [saved_video_mode]
-    mov ah, 0x00
+    mov ax, [saved_video_mode]  ; AH = link_gate, 0 outside a Tab: set mode
     int 0x10
+%if link_gate != saved_video_mode + 1
+  %error leave reads link_gate behind saved_video_mode as function 0
+%endif
     mov dx, exit_line
     mov al, exit_after_leave
     ; on into exit_program

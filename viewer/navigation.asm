@@ -381,9 +381,9 @@ line_up:
     test byte [view_flags], at_top
     jnz redraw_window
     mov al, 1
-    call scroll_window
+    call scroll_window          ; AH = 0 after the scroll
     lds si, [window_top]
-    mov ax, 1
+    mov al, 1
     jmp short draw_one_row
 
 ; line_down: the Down key: one line on, the contents move up one row and the

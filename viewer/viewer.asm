@@ -16,6 +16,7 @@ image_start:
 %include "colours.asm"
 %include "clock_digits.asm"
 %include "token_search.asm"
+%include "print_byte.asm"
     times status_text_place - ($ - $$) db 0
 %include "status_text.inc"
     times entry_place - ($ - $$) db 0
