@@ -71,45 +71,47 @@ draw_status:
     call begin_rows
     mov al, [status_rest_style]
     mov [draw_style], al
-    mov si, status_indicator - 2
-    mov di, status_indicator_column - 2
-    mov bh, 2                   ; the indicator
+    mov si, status_indicator
+    mov di, status_indicator_column
+    mov bh, 1                   ; the indicator
     test al, style_underline | style_overline
     jz .indicator
     mov bh, 3                   ; and the blank before it
 .indicator:
+    mov al, [status_indicator_colour]
     call status_cells
-    mov si, status_clock - 1
-    mov di, status_clock_column - 1
+    mov si, status_clock + 7
+    mov di, status_clock_column + 7
     mov bh, [clock_changes]
+    mov al, [clock_colour]
     call status_cells
     jmp draw_lines.end_rows
 
-; status_cells: draws the font cells of the status text from SI + 1 whose
-; bits are set in BH (bit 0 the first), from column DI + 1 of the status row
-; that begin_rows prepared, in the colour of the colour token that ends at SI.
+; status_cells: draws in colour AL the font cells of the status text whose
+; bits are set in BH: bit 0 the cell at SI, in column DI of the status row
+; that begin_rows prepared, bit 1 the cell before it, and so on.
 ;   changes: AX, BX, CX, DX, SI, DI
 status_cells:
-    mov al, [si]
     mov [draw_colour], al
     push bx
     call set_colour
     pop bx
     add di, [cell_row]
-.next:                          ; on to the next cell
-    inc si
-    inc di
 .cell:
     shr bh, 1
     jnc .next                   ; a cell that stays
-    lodsb
     push si
+    mov al, [si]
     mov ah, 16
     mul ah
     add ax, font - first_font_code * 16
     xchg ax, si
-    call draw_cell              ; DI to the next cell; DL = gc_index: a font glyph
+    call draw_cell              ; DL = gc_index: a font glyph
     pop si
+    dec di                      ; back from the next cell
+.next:                          ; on to the cell before
+    dec si
+    dec di
     test bh, bh
     jnz .cell
 .done:
@@ -153,9 +155,10 @@ update_labels:
 
 
 ; clock_tick: when the seconds have changed: writes the time into the status
-; text (a blank for a leading zero of the hours), notes in clock_changes the
-; cells whose character changed, flips the indicator's brightness and makes
-; the status line due.
+; text (a blank for a leading zero of the hours), the hours and minutes only
+; when they have changed too, notes in clock_changes the cells whose
+; character changed (bit 0 the last), flips the indicator's brightness and
+; makes the status line due.
 ;   in:  CH = hours, CL = minutes, DH = seconds, all BCD
 ;   changes: AX, BX, CX, DI, ES
 clock_tick:
@@ -166,18 +169,24 @@ clock_tick:
     xor byte [status_indicator_colour], indicator_blink_bit
     push cs
     pop es
-    mov di, status_clock
-    or byte [di], '0' ^ ' '     ; the blank of a leading zero compares as the zero
+    std                         ; the cells from the right
+    mov di, status_clock + 7
     mov bx, 1                   ; BL = the bit of the cell at DI, BH = cells changed
-    mov al, ch
-    call put_bcd
-    mov al, cl
-    call put_bcd
     mov al, dh
     call put_bcd
+    cmp cx, [last_hours]
+    je .noted
+    mov [last_hours], cx
+    or byte [di - 4], '0' ^ ' ' ; DI = status_clock + 4; the blank of a leading
+    mov al, cl                  ; zero compares as the zero
+    call put_bcd
+    mov al, ch
+    call put_bcd
+    cmp byte [di + 2], '0'      ; DI = status_clock - 2
+    jne .noted
+    mov byte [di + 2], ' '
+.noted:
+    cld
     mov [clock_changes], bh     ; drawn before the next reading
-    cmp byte [di - 9], '0'      ; DI = status_clock + 9
-    jne .done
-    mov byte [di - 9], ' '
 .done:
     ret
