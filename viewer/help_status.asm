@@ -40,10 +40,10 @@ show_help:
 ; draw_status: the status line with its scroll indicator (up-down arrow, or
 ; the triangle pointing down at the top, up at the end), whole at its first
 ; drawing after a key, its labels lit first (they and the indicator's glyph
-; may have changed), else only the cells
-; that the tick changed: the scroll indicator (and the blank before it when
-; the style draws lines under or over it) and the clock's changed digits. A
-; document's own status line does not change.
+; may have changed), else only the cells that the tick changed: the scroll
+; indicator (and the blank before it when the style draws lines under or
+; over it) and the clock's changed digits. A document's own status line does
+; not change.
 ;   changes: AX, BX, CX, DX, SI, DI, BP, ES; DS = CS after
 draw_status:
     mov al, [view_flags]
@@ -177,8 +177,9 @@ clock_tick:
     cmp cx, [last_hours]
     je .noted
     mov [last_hours], cx
-    or byte [di - 4], '0' ^ ' ' ; DI = status_clock + 4; the blank of a leading
-    mov al, cl                  ; zero compares as the zero
+    ; DI = status_clock + 4: the blank of a leading zero compares as the zero
+    or byte [di - 4], '0' ^ ' '
+    mov al, cl
     call put_bcd
     mov al, ch
     call put_bcd
