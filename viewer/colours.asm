@@ -1,7 +1,7 @@
 ; colours.asm: the graphics controller set up for drawing cells in one
-; colour per write: 16 solid colour bytes off screen and the latches loaded
-; from them. The room left before the status text holds the status line's
-; label table.
+; colour per write, the latches loaded from the 16 solid colour bytes that
+; start-up writes off screen. The room left before the status text holds the
+; status line's label table.
 cpu 8086
 
 ; set_colour: prepares the graphics controller for cells in draw_colour:
@@ -22,25 +22,6 @@ set_colour:
     es xlatb                    ; the read loads the latches
     mov al, gc_enable_set_reset
     mov dx, gc_index
-    out dx, ax
-    ret
-
-; prepare_colours: writes the 16 solid colour bytes off screen, where
-; set_colour finds the latches' background.
-;   in:  ES = video memory
-;   changes: AX, DX, DI
-prepare_colours:
-    mov di, colour_bytes
-    mov dx, gc_index
-    mov ax, gc_write_mode_2
-    out dx, ax
-    mov al, 0
-.colour:
-    stosb                       ; write mode 2: all eight pixels in colour AL
-    inc ax
-    cmp al, 16
-    jb .colour
-    mov ax, gc_write_mode_0
     out dx, ax
     ret
 

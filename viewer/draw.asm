@@ -109,28 +109,20 @@ read_item:
     xor ax, ax
     ret
 
-; link_cell: the cell handler while only the links of link_pair are drawn:
-; a cell inside one of them is drawn, any other is stepped over.
-link_cell:
-    test byte [cs:link_gate], 1
-    jnz cell_if_room
-    inc di                      ; SI need not move: the caller puts it back
-.done:
-    ret
-
 ; cell_if_room: draw_cell while the row has room; cells past column 79 are
 ; left out.
 cell_if_room:
     cmp di, [cs:cell_row_end]
-    jae link_cell.done
-    ; on into draw_cell
+    jb draw_cell
+    ret
 
 ; draw_cell: draws one cell in the colour that set_colour prepared: each of
 ; its row_height pixel rows is written once, a set bit of the row's pattern
 ; giving the foreground, a clear one the background. The gap rows below a
 ; font glyph repeat its last row; underline and overline are solid rows.
 ;   in:  DS:SI = 16 glyph rows, ES:DI = the cell's top byte in video memory,
-;        BP = columns - 1 (begin_rows)
+;        BP = columns - 1 (begin_rows), DL = 0 for a half of a glyph
+;        reference, else a font glyph
 ;   out: DI = next cell, SI past the glyph rows
 ;   changes: AX, CX
 draw_cell:
@@ -149,30 +141,25 @@ draw_cell:
     add di, bp
     lodsb
     stosb
-    test ah, style_font_cell
+    test dl, dl
     jnz .gap                    ; AL = glyph row 15, repeated through the gap
     mov al, 0
 .gap:
     mov cx, [cs:row_height]
-    sub cx, 16
-    test ah, style_underline
-    jnz .underlined
+    sub cx, 17                  ; the gap rows but the last (rows are 18 or more)
 .gap_row:
     add di, bp
     stosb
     loop .gap_row
-.done:
+    test ah, style_underline
+    jz .last_row
+    mov al, 0xFF                ; the last row is the underline
+.last_row:
+    add di, bp
+    stosb
     pop di
     inc di
     ret
-.underlined:
-    dec cx                      ; the last row is the underline
-.underlined_gap_row:
-    add di, bp
-    stosb
-    loop .underlined_gap_row
-    mov byte [es:di + bp], 0xFF
-    jmp short .done
 
 ; fill_blank: draws CX blank cells from ES:DI, a run of each pixel row at a
 ; time: background, with the underline and overline of draw_style.
@@ -235,10 +222,12 @@ draw_title:
 
 ; draw_lines: draws text rows of a token stream, each row over all 80
 ; columns; the end token ends every row from there on. While link_pair
-; names two links, only their cells are drawn (cell_handler link_cell): a
-; link token of either opens link_gate, the colour token that ends the link
-; closes it and ends the row (the highlight token behind a selected link's
-; token does not); no blanks are drawn. link_gate is 0 at the start.
+; names two links, only their cells are drawn: the row's cells up to a link
+; token of either are stepped over at once (item_reader walk_cells), that
+; token opens link_gate (and item_reader read_item), the colour token that
+; ends the link closes it and ends the row (the highlight token behind a
+; selected link's token does not); no blanks are drawn. link_gate is 0 at the
+; start.
 ;   in:  AX = first screen row, CX = row count, DS:SI = stream
 ;   out: at_end, key_mask, draw_colour and draw_style as the tokens set them;
 ;        DS = CS
@@ -259,7 +248,7 @@ draw_lines:
     mov [cs:cell_row_end], ax
     jmp short .item
 .glyph:
-    and byte [cs:draw_style], ~style_font_cell & 0xFF
+    mov dl, 0                   ; no font glyph
     sub al, first_glyph_code
     xchg al, ah                 ; AX = glyph index
     shl ax, 1                   ; 32 bytes = 2 paragraphs per glyph
@@ -268,10 +257,10 @@ draw_lines:
     push si
     mov ds, ax
     mov si, [cs:glyph_block]
-    call [cs:cell_handler]      ; the left half
+    call cell_if_room           ; the left half
     jmp short .cell             ; the right half
 .font_cell:                     ; glyph AL of the viewer's 8x16 font
-    or byte [cs:draw_style], style_font_cell
+    mov dl, al                  ; not 0
     push ds
     push si
     mov ah, 16
@@ -281,11 +270,11 @@ draw_lines:
     push cs
     pop ds
 .cell:
-    call [cs:cell_handler]
+    call cell_if_room
     pop si
     pop ds
 .item:
-    call read_item
+    call [cs:item_reader]
     cmp al, first_glyph_code
     jae .glyph
     cmp al, first_font_code
@@ -335,6 +324,7 @@ draw_lines:
     jne .item
 .open:
     mov [cs:link_gate], al
+    mov byte [cs:item_reader], (read_item - image_start) & 0xFF
     jmp .item
 .skip:                          ; AL = 0, AH = columns
     pop cx
@@ -390,16 +380,6 @@ draw_lines:
     call set_colour             ; the latches back on the background
     jmp .item
 
-; set_clip_line: clip_line = the last pixel row above the dirty rows.
-;   changes: AX, DX (DS = CS)
-set_clip_line:
-    mov al, [dirty_first_row]
-    cbw                         ; rows lie below 0x80
-    mul word [row_height]
-    dec ax
-    mov [clip_line], ax
-    ret
-
 ; write_run: the run BH (pixel mask) in colour CH, one masked write of the
 ; byte at ES:DI (its read loads the latches), its pixels outside CL left
 ; out; BH = 0 after.
@@ -418,8 +398,9 @@ write_run:
 
 ; draw_picture: draws picture AL with its bottom on text row BL and its left
 ; edge at column BP, upwards, inside the dirty rows and below the clip line,
-; cut at the right screen edge; each run of equal pixels within a byte is
-; one write, a byte of one colour found at once.
+; cut at the right screen edge, its pixel rows picture_pitch bytes apart in
+; video memory; each run of equal pixels within a byte is one write, a byte
+; of one colour found at once.
 ;   in:  AL = picture number, BL = text row, BP = column, clip_line, dirty rows
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 draw_picture:
@@ -484,8 +465,7 @@ draw_picture:
 .rows_known:
     jcxz .quit
     mov [cs:picture_rows], cx
-    mov dx, columns
-    mul dx
+    mul word [cs:picture_pitch]
     add ax, bp
     xchg ax, di                 ; ES = video memory already
     mov dx, gc_index
@@ -552,7 +532,7 @@ draw_picture:
 .row_done:
     pop di
     pop si
-    sub di, columns
+    sub di, [cs:picture_pitch]
     add si, [cs:picture_stride]
     call normalise
     dec word [cs:picture_rows]
@@ -574,6 +554,7 @@ draw_picture:
 ; scrolls only when the scan of the window before it met a skip token
 ; (window_skips): the rows it moves down are that window's.
 ;   in:  AL = 0: contents up (Down key), 1: contents down (Up key); DS = CS
+;   out: AH = 0
 ;   changes: AX, BX, CX, DX, SI, DI, ES
 scroll_window:
     test byte [view_flags], help_shown
@@ -605,12 +586,7 @@ scroll_window:
     dec di
     std
 .copy:
-    mov ax, video_segment
-    mov ds, ax
-    mov es, ax
-    mov dx, gc_index
-    mov ax, gc_write_mode_1
-    out dx, ax
+    call latch_copies
     rep movsb
     cld
     mov ah, gc_write_mode_0 >> 8 ; AL = 5 from gc_write_mode_1
@@ -618,6 +594,18 @@ scroll_window:
     push cs
     pop ds
 .done:
+    ret
+
+; latch_copies: DS = ES = video memory and write mode 1: each byte written
+; takes the four planes of the latches, that the read before it loaded.
+;   out: DX = gc_index, AX = gc_write_mode_1
+latch_copies:
+    mov ax, video_segment
+    mov ds, ax
+    mov es, ax
+    mov dx, gc_index
+    mov ax, gc_write_mode_1
+    out dx, ax
     ret
 
 ; scan_window: walks the window's lines from window_top: draws the pictures
@@ -629,7 +617,11 @@ scroll_window:
 ;   changes: AX, BX, CX, DX, SI, DI, BP, DS, ES
 scan_window:
     and byte [view_flags], ~(rescan_due | at_end | window_skips) & 0xFF
-    call set_clip_line
+    mov al, [dirty_first_row]
+    cbw                         ; rows lie below 0x80
+    mul word [row_height]
+    dec ax
+    mov [clip_line], ax         ; the last pixel row above the dirty rows
     mov bx, scan_row_limit << 8 ; BL = text row, BH = the last row to walk
     cmp word [picture_count], 1
     ja .walk

@@ -3,8 +3,8 @@ cpu 8086
 
 ; main_loop: draws the status line when due, runs one key through the key
 ; table and after it (and at start, entered at .after_key) sets the window's
-; top and rescans the window after a change, and lights the labels; reads
-; the clock; never returns. A pass without a key changes nothing but the clock.
+; top and rescans the window after a change; reads the clock; never returns.
+; A pass without a key changes nothing but the clock.
 main_loop:
     test byte [view_flags], status_due
     jz .keys
@@ -34,14 +34,12 @@ main_loop:
     call redraw_window          ; the key after F1 takes the help box away
 .after_key:                     ; every move of the window makes a rescan due
     test byte [view_flags], rescan_due
-    jz .labels
+    jz .clock
     lds si, [window_top]
     call set_top
     call scan_window
     push cs
     pop ds
-.labels:
-    call update_labels
 .clock:
     mov ah, 0x02                ; read clock: CH:CL:DH in BCD, CF = no reading
     int 0x1A
@@ -65,9 +63,11 @@ check_key:
 ; leave: the Esc handler: restores the video mode found at start, prints the
 ; exit line and ends with exit code 0; never returns.
 leave:
-    mov al, [saved_video_mode]
-    mov ah, 0x00
+    mov ax, [saved_video_mode]  ; AH = link_gate, 0 outside a Tab: set mode
     int 0x10
+%if link_gate != saved_video_mode + 1
+  %error leave reads link_gate behind saved_video_mode as function 0
+%endif
     mov dx, exit_line
     mov al, exit_after_leave
     ; on into exit_program

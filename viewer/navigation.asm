@@ -176,6 +176,7 @@ link_row:
     ja link_range.done
     mov ah, al
     mov [link_pair], ax         ; this link only
+    mov byte [item_reader], (walk_cells - image_start) & 0xFF ; up to its token
     mov ah, 0
     shl ax, 1
     shl ax, 1
@@ -235,11 +236,10 @@ previous_link:
 ; draws the pictures of the rows from the first link to the last again.
 ; With the help box up the whole window is redrawn instead.
 select_link:
-    mov al, [selected_link]
-    mov [selected_link], ah
+    mov al, ah
+    xchg al, [selected_link]    ; AL = the old selection
     test byte [view_flags], help_shown
     jnz redraw_window
-    mov byte [cell_handler], (link_cell - image_start) & 0xFF
     push word [key_mask]        ; kept as the scan found it
     mov si, window_top
     mov di, return_point
@@ -253,7 +253,7 @@ select_link:
     mov al, ah
     call link_row               ; the new one
     pop word [key_mask]
-    mov byte [cell_handler], (cell_if_room - image_start) & 0xFF
+    mov byte [item_reader], (read_item - image_start) & 0xFF
     mov [link_pair], cx         ; CX = 0: draw_lines draws whole rows again
     mov [link_gate], cl         ; closed, also behind a link that ran to its line end
     cmp word [picture_count], 1
@@ -327,8 +327,11 @@ redraw_window:
     lds si, [window_top]
     call draw_lines
     and word [view_flags], ~help_shown & 0xFF ; and scrolled_under_help
-    mov al, 1
-    mov ah, [window_rows]
+    mov ax, [view_flags + 1]    ; AL = 0, the byte just cleared; AH = window_rows
+    inc ax                      ; rows 1 to window_rows
+%if window_rows != view_flags + 2
+  %error redraw_window reads window_rows behind the high byte of view_flags
+%endif
     ; on into mark_dirty
 
 ; mark_dirty: rows AL to AH are the dirty rows; the scan is due.
@@ -378,9 +381,9 @@ line_up:
     test byte [view_flags], at_top
     jnz redraw_window
     mov al, 1
-    call scroll_window
+    call scroll_window          ; AH = 0 after the scroll
     lds si, [window_top]
-    mov ax, 1
+    mov al, 1
     jmp short draw_one_row
 
 ; line_down: the Down key: one line on, the contents move up one row and the
@@ -393,10 +396,11 @@ line_down:
     mov al, 0
     call scroll_window
     mov cx, [window_rows]
+    push cx                     ; the row to draw
     dec cx
     lds si, [window_top]
     call skip_lines
-    mov ax, [cs:window_rows]
+    pop ax
     ; on into draw_one_row
 
 ; draw_one_row: draws the text row AX from DS:SI; its pictures are due.
@@ -422,7 +426,8 @@ page_down:
     mov ax, key_page_down << 8 | at_end
     call check_key
     mov cx, [window_rows]
+    push cx
     shl cx, 1
     call lines_forward
-    mov cx, [window_rows]
+    pop cx
     jmp short back_and_redraw

@@ -71,19 +71,3 @@ write_text:
     jmp .send
 .done:
     ret
-
-; print_byte: AL to the first parallel port (its status is not looked at).
-;   changes: AX, DX
-print_byte:
-    mov ah, 0x00
-    cwd                         ; DX = 0, the first port
-    int 0x17
-    ret
-
-; output_byte: AL to standard output.
-;   changes: AX, DX
-output_byte:
-    mov dl, al
-    mov ah, 0x02
-    int 0x21
-    ret

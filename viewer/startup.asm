@@ -1,8 +1,9 @@
 ; startup.asm: the entry (offset 0x22A). Checks the adapter, runs the text
 ; export when asked, sets the graphics mode and the geometry, relocates the
-; picture table, shows the body from its start and the title, then enters the
-; main loop. The compiler patches the export call (0x247), the geometry
-; (0x264, 0x26A, 0x274, 0x27A) and the picture count (0x2A9) in this code.
+; picture table, draws the help box's picture off screen, shows the body from
+; its start and the title, then enters the main loop. The compiler patches the
+; export call (0x247), the geometry (0x264, 0x26A, 0x274, 0x27A) and the
+; picture count (0x2A9) in this code.
 cpu 8086
 
 ; BIOS video services used here:
@@ -55,44 +56,52 @@ set_mode:
     ; and last_seconds start with the values that the image holds
     mov ax, video_segment
     mov es, ax
-    call prepare_colours
-    call home_key               ; text only: the main loop's scan draws pictures
-    call draw_title
+    mov di, colour_bytes        ; the 16 solid colour bytes off screen, where
+    mov dx, gc_index            ; set_colour finds the latches' background
+    mov ax, gc_write_mode_2
+    out dx, ax
+    mov al, 0
+.colour_byte:
+    stosb                       ; write mode 2: all eight pixels in colour AL
+    inc ax
+    cmp al, 16
+    jb .colour_byte
+    mov ax, gc_write_mode_0
+    out dx, ax
     jmp short picture_count_setting
 
-; find_token: walks from DS:SI for the token AX over at most CX line ends;
-; in the room before the picture count.
-;   in:  AL = code, AH = value, CX = line limit, DS:SI = start
-;   out: CF clear: DS:SI just after the token; CF set: not found
-;   changes: AX, CX, DX, SI, DI, DS
-find_token:
-    xchg ax, dx
-    call start_walk
-.item:
-    call walk_cells             ; the tokens only: cells never match
-    test ax, ax
-    jz .missing
-    cmp ax, dx
-    je .found
-    cmp al, token_line_end
-    jne .item
-    loop .item
-.missing:
-    stc
-.found:
+; output_byte: AL to standard output; in the room before the picture count.
+;   changes: AX, DX
+output_byte:
+    mov dl, al
+    mov ah, 0x02
+    int 0x21
     ret
 
     times (picture_count_place - 1) - ($ - $$) nop
 picture_count_setting:
     mov cx, 1                   ; entries to relocate: pictures + 1
-    les di, [picture_table]
+    lds di, [picture_table]
     mov dx, cs
     jcxz pictures_relocated
 relocate_pictures:
-    add [es:di + 2], dx
+    add [di + 2], dx
     add di, 4
     loop relocate_pictures
-pictures_relocated:
+pictures_relocated:             ; CX = 0, ES = video memory
+    ; Picture 0, drawn once off screen for the help box to copy: on text row
+    ; 0xFF (the image's dirty_last_row) its bottom pixel row is -1, in
+    ; video memory -1 * picture_pitch, the last row of help_store; the
+    ; image's clip_line cuts nothing. Then pictures take the screen's pitch.
+    xchg ax, cx                 ; AL = 0: picture 0
+    mov bp, ax                  ; column 0
+    mov bl, 0xFF
+    call draw_picture
+    push cs
+    pop ds
+    mov byte [picture_pitch], columns
+    call home_key               ; text only: the main loop's scan draws pictures
+    call draw_title
     jmp main_loop.after_key     ; the first scan and labels
 
 ; The 16-bit immediates of the instructions above are the settings.

@@ -15,6 +15,8 @@ image_start:
 %include "main_loop.asm"
 %include "colours.asm"
 %include "clock_digits.asm"
+%include "token_search.asm"
+%include "print_byte.asm"
     times status_text_place - ($ - $$) db 0
 %include "status_text.inc"
     times entry_place - ($ - $$) db 0
@@ -41,7 +43,7 @@ font:
 %endif
 
 
-; select_link switches draw_lines' cell handler by its low byte alone.
-%if ((link_cell - image_start) >> 8) != ((cell_if_room - image_start) >> 8)
-  %error link_cell and cell_if_room differ in the high byte of their offsets
+; select_link switches draw_lines' item reader by its low byte alone.
+%if ((walk_cells - image_start) >> 8) != ((read_item - image_start) >> 8)
+  %error walk_cells and read_item differ in the high byte of their offsets
 %endif

@@ -1,5 +1,6 @@
 // What the viewer spends on start-up, on each key and on one status-line tick,
-// for a full window of Chinese text, one of ASCII text and one full of links:
+// for a full window of Chinese text, one of ASCII text and one full of links,
+// and on the keys under the help box over lines with skipped columns:
 // emulated instructions and video-memory writes, both counted exactly by the
 // runner, against the floor of the bytes that must be written. No time is
 // measured; the times shown are the instruction counts at a stated rate.
@@ -61,6 +62,12 @@ const Step text_steps[] = {{"status tick", nullptr, Floor::cells},
                            {nullptr, "Down", Floor::window},
                            {nullptr, "F1", Floor::cells},
                            {"Up after F1", "Up", Floor::window}};
+// Under the help box the skipped columns keep what the screen showed, which
+// a key that moves the window moves with it.
+const Step skip_steps[] = {
+    {nullptr, "Down", Floor::window}, {nullptr, "Down", Floor::window},
+    {nullptr, "F1", Floor::cells},    {"Down after F1", "Down", Floor::window},
+    {nullptr, "F1", Floor::cells},    {"Up after F1", "Up", Floor::window}};
 const Step link_steps[] = {{"Tab", "Tab", Floor::cells},
                            {"Tab again", "Tab", Floor::cells},
                            {"Shift+Tab", "Shift+Tab", Floor::cells},
@@ -171,11 +178,13 @@ double ratio(uint64_t value, double floor) {
     return floor > 0 ? static_cast<double>(value) / floor : 0.0;
 }
 
-void print_table(const char* title, const Measured& m) {
+// The rows of m from its first (start-up) on, or from the one behind it.
+void print_table(const char* title, const Measured& m, bool with_start_up = true) {
     std::printf("%s\n", title);
     std::printf("%-13s %10s %8s %8s %10s %6s %6s %9s %9s\n", "operation", "instr", "writes",
                 "floor B", "floor ins", "ins/fl", "wr/fl", "4.77 MHz", "12 MHz");
-    for (const Cost& c : m.costs) {
+    for (size_t i = with_start_up ? 0 : 1; i < m.costs.size(); ++i) {
+        const Cost& c = m.costs[i];
         const double floor_instructions =
             instructions_per_byte * static_cast<double>(c.floor_bytes);
         const double n = static_cast<double>(c.instructions);
@@ -195,11 +204,14 @@ void print_table(const char* title, const Measured& m) {
 int main() {
     const size_t text_count = sizeof text_steps / sizeof text_steps[0];
     const size_t link_count = sizeof link_steps / sizeof link_steps[0];
+    const size_t skip_count = sizeof skip_steps / sizeof skip_steps[0];
     const Measured chinese =
         measure(viewer_test::chinese_document(), "Chinese", text_steps, text_count);
     const Measured ascii = measure(viewer_test::ascii_document(), "ASCII", text_steps, text_count);
     const Measured links = measure(viewer_test::links_document(), "links", link_steps, link_count);
-    if (chinese.costs.empty() || ascii.costs.empty() || links.costs.empty()) return 1;
+    const Measured skips = measure(viewer_test::skips_document(), "skips", skip_steps, skip_count);
+    if (chinese.costs.empty() || ascii.costs.empty() || links.costs.empty() || skips.costs.empty())
+        return 1;
     std::printf("The viewer on VGA, window of 24 rows of 18 pixel rows, each operation counted\n"
                 "until the viewer polls idly for the next key. writes: video-memory writes;\n"
                 "floor B: bytes that must be written: the rows drawn for a new or moved\n"
@@ -212,5 +224,7 @@ int main() {
     print_table("Chinese text (120 lines of 39 characters, a link every tenth line)", chinese);
     print_table("ASCII text (120 lines of 79 characters, a link every tenth line)", ascii);
     print_table("A window full of links (24 lines of 4 links)", links);
+    print_table("Lines with skipped columns (60 lines in changing colours), under the help box",
+                skips, false);
     return 0;
 }
