@@ -101,10 +101,16 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
                            OutputBlock& output, OutputSink& sink) {
     ItemTexts texts;
     fill_item_texts(texts, state);
+    GlyphPlaces places;
     size_t line_ends = 0;
     BlockOutput out(output, sink);
+    // The texts of the glyph references the runs left go in before the block goes out.
+    auto put_filled_block = [&] {
+        write_glyph_texts(texts, places, output);
+        return put_block(out, state.spinner, line_ends);
+    };
     for (;;) {
-        if (output.filled > output_flush_level && !put_block(out, state.spinner, line_ends))
+        if (output.filled > output_flush_level && !put_filled_block())
             return UncompileFailure::write_error;
         // Keep an item's worth of unread bytes, so that no item is split by a
         // refill; with commands, the look-ahead's worth.
@@ -124,8 +130,8 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             continue;
         }
         const size_t filled = output.filled;
-        size_t run =
-            decode_run(state, texts, window.bytes + window.start, window.count, output, line_ends);
+        size_t run = decode_run(state, texts, window.bytes + window.start, window.count, output,
+                                places, line_ends);
         if (run > 0 || output.filled != filled) {
             window.start += run;
             window.count -= run;
@@ -145,15 +151,14 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
         window.count -= consumed;
     }
     for (bool more = state.save_commands; more;) {
-        if (output.filled > output_flush_level && !put_block(out, state.spinner, line_ends))
+        if (output.filled > output_flush_level && !put_filled_block())
             return UncompileFailure::write_error;
         TextOut rest{output.bytes + output.filled};
         more = finish_source(state, rest);
         output.filled += rest.size;
     }
     output.bytes[output.filled++] = text_end_byte;
-    if (!put_block(out, state.spinner, line_ends) || !earlier_blocks_written(out))
-        return UncompileFailure::write_error;
+    if (!put_filled_block() || !earlier_blocks_written(out)) return UncompileFailure::write_error;
     return UncompileFailure::none;
 }
 
