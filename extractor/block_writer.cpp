@@ -15,9 +15,10 @@ void write_blocks(BlockWriter& w) {
     for (;;) {
         w.changed.wait(held, [&] { return w.busy || w.stopping; });
         if (!w.busy) return;
-        const uint8_t* bytes = w.bytes;
+        uint8_t* bytes = w.bytes;
         size_t size = w.size;
         held.unlock();
+        if (w.finish.finish != nullptr) w.finish.finish(w.finish.context, bytes, size);
         bool written = size == 0 || write_to_sink(*w.sink, bytes, size);
         held.lock();
         if (!written) w.refused = true;
@@ -28,8 +29,9 @@ void write_blocks(BlockWriter& w) {
 
 } // namespace
 
-bool start_block_writer(BlockWriter& writer, OutputSink& sink) {
+bool start_block_writer(BlockWriter& writer, OutputSink& sink, BlockFinish finish) {
     writer.sink = &sink;
+    writer.finish = finish;
     try {
         writer.thread = std::thread(write_blocks, std::ref(writer));
     } catch (const std::system_error&) {
@@ -44,7 +46,7 @@ bool wait_for_block_writer(BlockWriter& writer) {
     return !writer.refused;
 }
 
-void hand_over_block(BlockWriter& writer, const uint8_t* bytes, size_t size) {
+void hand_over_block(BlockWriter& writer, uint8_t* bytes, size_t size) {
     std::lock_guard<std::mutex> held(writer.lock);
     writer.bytes = bytes;
     writer.size = size;
@@ -62,12 +64,12 @@ void stop_block_writer(BlockWriter& writer) {
     writer.thread.join();
 }
 
-BlockOutput::BlockOutput(OutputBlock& output, OutputSink& to)
-    : block(output), sink(to), own_bytes(output.bytes) {
+BlockOutput::BlockOutput(OutputBlock& output, OutputSink& to, BlockFinish work)
+    : block(output), sink(to), finish(work), own_bytes(output.bytes) {
     if (sink.discard) return;
     second_block.reset(new (std::nothrow) uint8_t[work_block_size]);
     other_bytes = second_block.get();
-    behind = second_block && start_block_writer(writer, sink);
+    behind = second_block && start_block_writer(writer, sink, finish);
 }
 
 BlockOutput::~BlockOutput() {
@@ -87,7 +89,11 @@ void turn_indicator(Spinner* spinner, size_t& line_ends) {
 bool put_block(BlockOutput& out, Spinner* spinner, size_t& line_ends) {
     if (!earlier_blocks_written(out)) return false;
     turn_indicator(spinner, line_ends);
-    if (!out.behind) return flush_output(out.block, out.sink);
+    if (!out.behind) {
+        if (out.finish.finish != nullptr)
+            out.finish.finish(out.finish.context, out.block.bytes, out.block.filled);
+        return flush_output(out.block, out.sink);
+    }
     hand_over_block(out.writer, out.block.bytes, out.block.filled);
     std::swap(out.block.bytes, out.other_bytes);
     out.block.filled = 0;

@@ -336,13 +336,13 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                : decode_mode_run<false>(s, t, items, available, output, places, line_ends);
 }
 
-void write_glyph_texts(const ItemTexts& t, GlyphPlaces& places, OutputBlock& output) {
-    const size_t words = std::min(output.filled / 64 + 2, places.words.size());
+void write_glyph_texts(const ItemTexts& t, GlyphPlaces& places, uint8_t* bytes, size_t size) {
+    const size_t words = std::min(size / 64 + 2, places.words.size());
     for (size_t w = 0; w < words; ++w) {
         uint64_t rest = places.words[w];
         if (rest == 0) continue;
         places.words[w] = 0;
-        uint8_t* const row = output.bytes + 64 * w;
+        uint8_t* const row = bytes + 64 * w;
         do {
             const auto lead = static_cast<size_t>(std::countr_zero(rest));
             std::memcpy(row + lead, t.glyph[reference_index(row + lead)].data(), 2);

@@ -56,7 +56,7 @@ size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, s
                   OutputBlock& output, GlyphPlaces& places, size_t& line_ends);
 
 // Writes the texts of the references marked in `places` over them in the
-// output block and clears the marks; before the block goes out.
-void write_glyph_texts(const ItemTexts& t, GlyphPlaces& places, OutputBlock& output);
+// `size` bytes of a block and clears the marks; before the block goes out.
+void write_glyph_texts(const ItemTexts& t, GlyphPlaces& places, uint8_t* bytes, size_t size);
 
 } // namespace quill
