@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "extractor/output_block.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,11 @@ struct BlockWriter {
     bool busy = false;
     bool refused = false; // a write was refused or short
     bool stopping = false;
+    // Set while a block or the stop waits for the writer; read without the
+    // lock by the writer watching for it.
+    std::atomic<bool> handed{false};
+    std::atomic<bool> sleeping{false}; // the writer waits on `changed`
+    bool watches = false;              // the writer watches before it sleeps
 };
 
 // Starts the thread; false when the system gives none (the caller then
