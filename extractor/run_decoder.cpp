@@ -231,6 +231,13 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                 }
                 p += taken;
                 o += taken;
+                if constexpr (!commands) {
+                    // Tokens that write nothing are passed here, not through
+                    // the loop's tests: a run most often follows them.
+                    while (p < safe && t.action[*p] == ItemAction::token &&
+                           token_item_size(*p) == token_size && !is_end_token(p[0], p[1]))
+                        p += token_size;
+                }
                 continue;
             }
             if constexpr (commands) {

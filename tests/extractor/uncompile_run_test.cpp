@@ -240,6 +240,27 @@ TEST(TextRuns, ItemsAtTheEdgesOfTheBlockAndTheWindow) {
     }
 }
 
+// Behind a run and a colour token (which writes nothing in plain text): the
+// end token, with items behind it that the text must not take; and a link
+// token whose second token is no highlight, which the link item takes
+// whatever it is.
+TEST(TextRuns, ItemsBehindARunAndATokenAreTakenWhole) {
+    Bytes codes = glyph_code_bytes();
+    const Bytes behind[] = {{0x00, 0x00}, {0x06, 0x03, 0x41, 0x42}};
+    for (const Bytes& item : behind) {
+        Bytes document;
+        for (int n = 0; n < 300; ++n) {
+            document.insert(document.end(), 20, 'a');
+            document.insert(document.end(), {0x01, 0x07});
+            document.insert(document.end(), item.begin(), item.end());
+        }
+        document.insert(document.end(), {0x0A, 0x09, 'c', 0x00, 0x00});
+        for (const Mode& mode : modes)
+            expect_same_extraction(state_for(mode, codes), document,
+                                   std::string(mode.name) + ", item " + std::to_string(item[0]));
+    }
+}
+
 // Items whose text is the longest for their size, one after another over
 // many blocks: key-mask tokens that switch every key (six movement keys and
 // F1, four bytes of commands each) and box pieces that each bring a command.
