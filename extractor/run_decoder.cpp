@@ -44,11 +44,20 @@ void fill_item_texts(ItemTexts& t, const UncompileState& s) {
             const uint8_t* entry = s.glyph_code_bytes + 2 * i;
             t.box_glyph[i] =
                 box_piece_of(static_cast<uint16_t>(entry[1] << 8 | entry[0])).count > 0;
+            t.box_glyphs = t.box_glyphs || t.box_glyph[i];
         }
     }
 }
 
 namespace {
+
+// The glyph index of the reference at `at`: its two bytes read big-endian
+// less the first lead byte times 256.
+size_t reference_index(const uint8_t* at) {
+    uint16_t pair;
+    std::memcpy(&pair, at, 2);
+    return static_cast<uint16_t>(pair << 8 | pair >> 8) - size_t{first_glyph_lead} * 256;
+}
 
 // Items are taken in windows of this many bytes, one bit a byte in a mask.
 constexpr size_t scan_width = 64;
@@ -116,15 +125,18 @@ constexpr size_t most_text_per_item_byte = (movement_key_count + 1) * 4 / token_
 // decode_run for one mode, so that each mode's loop carries only its own tests.
 template <bool commands>
 size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items,
-                       size_t available, OutputBlock& output, size_t& line_ends) {
+                       size_t available, OutputBlock& output, GlyphPlaces& places,
+                       size_t& line_ends) {
     const uint8_t* p = items;
     uint8_t* o = output.bytes + output.filled;
     // An item that starts before the last link_item_size - 1 bytes is whole.
     const size_t window_room = available >= link_item_size ? available - (link_item_size - 1) : 0;
     const uint8_t* const item_stop = items + window_room;
     uint8_t* const text_stop = output.bytes + output_flush_level + 1;
-    // Kept in locals: the text bytes written could alias the state.
-    bool box_conversion = commands && s.model.box_conversion;
+    // Kept in locals: the text bytes written could alias the state. The box
+    // conversion matters to glyph references only when the text lists glyphs
+    // that are box-drawing characters.
+    bool box_conversion = commands && s.model.box_conversion && t.box_glyphs;
     bool in_link = commands && s.model.link_open;
     const size_t listed = s.info_present ? s.glyph_count : 0;
     size_t entered = s.glyphs_entered;
@@ -194,18 +206,18 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                 std::memcpy(o, p, scan_width);
                 const uint64_t taken_leads =
                     taken == scan_width ? leads : leads & ((uint64_t{1} << taken) - 1);
-                for (uint64_t rest = taken_leads; rest != 0; rest &= rest - 1) {
-                    const auto lead = static_cast<size_t>(std::countr_zero(rest));
-                    // The reference's two bytes read big-endian are its index
-                    // plus the first lead byte times 256.
-                    uint16_t pair;
-                    std::memcpy(&pair, p + lead, 2);
-                    const size_t index = static_cast<uint16_t>(pair << 8 | pair >> 8) -
-                                         size_t{first_glyph_lead} * 256;
+                if (!commands || (entered >= listed && !box_conversion)) {
+                    // The references' texts are written over them later.
+                    const auto at = static_cast<size_t>(o - output.bytes);
+                    const auto bit = static_cast<unsigned>(at % 64);
+                    places.words[at / 64] |= taken_leads << bit;
+                    places.words[at / 64 + 1] |= taken_leads >> 1 >> (63 - bit);
+                } else {
                     // A glyph the text has not listed, or one the box
-                    // conversion would take, is left to decode_source_item;
-                    // most often all glyphs are listed.
-                    if (commands && entered < listed) {
+                    // conversion would take, is left to decode_source_item.
+                    for (uint64_t rest = taken_leads; rest != 0; rest &= rest - 1) {
+                        const auto lead = static_cast<size_t>(std::countr_zero(rest));
+                        const size_t index = reference_index(p + lead);
                         const bool unlisted = index >= entered && index < listed;
                         if ((box_conversion && t.box_glyph[index]) ||
                             (unlisted && index > entered)) {
@@ -214,15 +226,18 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                             break;
                         }
                         if (unlisted) ++entered;
-                    } else if (commands && box_conversion && t.box_glyph[index]) {
-                        taken = lead;
-                        general = true;
-                        break;
+                        std::memcpy(o + lead, t.glyph[index].data(), 2);
                     }
-                    std::memcpy(o + lead, t.glyph[index].data(), 2);
                 }
                 p += taken;
                 o += taken;
+                if constexpr (!commands) {
+                    // Tokens that write nothing are passed here, not through
+                    // the loop's tests: a run most often follows them.
+                    while (p < safe && t.action[*p] == ItemAction::token &&
+                           token_item_size(*p) == token_size && !is_end_token(p[0], p[1]))
+                        p += token_size;
+                }
                 continue;
             }
             if constexpr (commands) {
@@ -261,7 +276,7 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                     p += quick;
                     line_start = p;
                     line_start_column = s.model.column;
-                    box_conversion = s.model.box_conversion;
+                    box_conversion = s.model.box_conversion && t.box_glyphs;
                     continue;
                 }
                 const size_t consumed = decode_source_item(s, p, left, out);
@@ -270,7 +285,7 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                 line_start = p;
                 line_start_column = s.model.column;
                 entered = s.glyphs_entered;
-                box_conversion = s.model.box_conversion;
+                box_conversion = s.model.box_conversion && t.box_glyphs;
                 in_link = s.model.link_open;
                 // At the end token, or with text before an item that another
                 // call must go on with.
@@ -322,9 +337,25 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
 } // namespace
 
 size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
-                  OutputBlock& output, size_t& line_ends) {
-    return s.save_commands ? decode_mode_run<true>(s, t, items, available, output, line_ends)
-                           : decode_mode_run<false>(s, t, items, available, output, line_ends);
+                  OutputBlock& output, GlyphPlaces& places, size_t& line_ends) {
+    return s.save_commands
+               ? decode_mode_run<true>(s, t, items, available, output, places, line_ends)
+               : decode_mode_run<false>(s, t, items, available, output, places, line_ends);
+}
+
+void write_glyph_texts(const ItemTexts& t, GlyphPlaces& places, uint8_t* bytes, size_t size) {
+    const size_t words = std::min(size / 64 + 2, places.words.size());
+    for (size_t w = 0; w < words; ++w) {
+        uint64_t rest = places.words[w];
+        if (rest == 0) continue;
+        places.words[w] = 0;
+        uint8_t* const row = bytes + 64 * w;
+        do {
+            const auto lead = static_cast<size_t>(std::countr_zero(rest));
+            std::memcpy(row + lead, t.glyph[reference_index(row + lead)].data(), 2);
+            rest &= rest - 1;
+        } while (rest != 0);
+    }
 }
 
 } // namespace quill

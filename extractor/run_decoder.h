@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/document.h"
+#include "common/work_block.h"
 #include "extractor/output_block.h"
 #include "extractor/uncompiler.h"
 
@@ -23,12 +24,22 @@ struct ItemTexts {
     std::array<uint8_t, 256> length{};
     std::array<std::array<uint8_t, 4>, 256> text{};
     std::array<std::array<uint8_t, 2>, 256 * (256 - first_glyph_lead)> glyph{};
-    // With commands: the glyphs whose codes are box-drawing characters.
+    // With commands: the glyphs whose codes are box-drawing characters, and
+    // whether the text lists any.
     std::array<bool, 256 * (256 - first_glyph_lead)> box_glyph{};
+    bool box_glyphs = false;
 };
 
 // Fills the tables for the mode of `s`, each item's text from decode_item.
 void fill_item_texts(ItemTexts& t, const UncompileState& s);
+
+// The places in the output block of glyph references that a run copied as
+// they are, one bit a byte, bit i of word w for byte 64 * w + i. Their texts
+// are written over them before the block goes out: one pass over the
+// references of a whole block costs less than a loop in each run.
+struct GlyphPlaces {
+    std::array<uint64_t, work_block_size / 64 + 1> words{};
+};
 
 // Decodes items as decode_item does while at least link_item_size bytes of
 // the window are left (so no item is cut) and the output block has not passed
@@ -39,8 +50,13 @@ void fill_item_texts(ItemTexts& t, const UncompileState& s);
 // (decode_lookahead bytes) is at hand. Returns the bytes consumed, with text
 // written and nothing consumed where an item's text must go on in another
 // call; adds the line ends to `line_ends` for the caller to turn the
-// indicator.
+// indicator. The text of glyph references may be left to write_glyph_texts,
+// their places marked in `places`.
 size_t decode_run(UncompileState& s, const ItemTexts& t, const uint8_t* items, size_t available,
-                  OutputBlock& output, size_t& line_ends);
+                  OutputBlock& output, GlyphPlaces& places, size_t& line_ends);
+
+// Writes the texts of the references marked in `places` over them in the
+// `size` bytes of a block and clears the marks; before the block goes out.
+void write_glyph_texts(const ItemTexts& t, GlyphPlaces& places, uint8_t* bytes, size_t size);
 
 } // namespace quill

@@ -97,12 +97,37 @@ bool scan_document_pictures(UncompileState& state, ProgramInput& input, InputWin
     return seek_program(input, start);
 }
 
+namespace {
+
+// The glyph places of the two blocks that fill in turn, each known by its
+// bytes; the texts of the references go in as a block goes out, on the
+// writing thread when there is one.
+struct BlockGlyphs {
+    const ItemTexts* texts = nullptr;
+    const uint8_t* first_bytes = nullptr; // the block that fills first
+    GlyphPlaces places[2];
+};
+
+GlyphPlaces& places_of(BlockGlyphs& glyphs, const uint8_t* bytes) {
+    return glyphs.places[bytes == glyphs.first_bytes ? 0 : 1];
+}
+
+void write_block_glyph_texts(void* context, uint8_t* bytes, size_t size) {
+    auto& glyphs = *static_cast<BlockGlyphs*>(context);
+    write_glyph_texts(*glyphs.texts, places_of(glyphs, bytes), bytes, size);
+}
+
+} // namespace
+
 UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWindow& window,
                            OutputBlock& output, OutputSink& sink) {
     ItemTexts texts;
     fill_item_texts(texts, state);
+    BlockGlyphs glyphs;
+    glyphs.texts = &texts;
+    glyphs.first_bytes = output.bytes;
     size_t line_ends = 0;
-    BlockOutput out(output, sink);
+    BlockOutput out(output, sink, BlockFinish{write_block_glyph_texts, &glyphs});
     for (;;) {
         if (output.filled > output_flush_level && !put_block(out, state.spinner, line_ends))
             return UncompileFailure::write_error;
@@ -124,8 +149,8 @@ UncompileFailure uncompile(UncompileState& state, ProgramInput& input, InputWind
             continue;
         }
         const size_t filled = output.filled;
-        size_t run =
-            decode_run(state, texts, window.bytes + window.start, window.count, output, line_ends);
+        size_t run = decode_run(state, texts, window.bytes + window.start, window.count, output,
+                                places_of(glyphs, output.bytes), line_ends);
         if (run > 0 || output.filled != filled) {
             window.start += run;
             window.count -= run;

@@ -159,9 +159,12 @@ const Mode modes[] = {{"commands", true, true, 0},
                       {"plain", false, true, 0},
                       {"no information", false, false, 0}};
 
-Bytes glyph_code_bytes() {
+// The example glyph code list, with `more` codes behind it.
+Bytes glyph_code_bytes(const std::vector<uint16_t>& more = {}) {
     Bytes codes;
-    for (uint16_t code : test::example_glyph_codes()) {
+    std::vector<uint16_t> list = test::example_glyph_codes();
+    list.insert(list.end(), more.begin(), more.end());
+    for (uint16_t code : list) {
         codes.push_back(static_cast<uint8_t>(code));
         codes.push_back(static_cast<uint8_t>(code >> 8));
     }
@@ -188,13 +191,24 @@ void expect_same_extraction(const UncompileState& state, const Bytes& document,
 }
 
 TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
-    Bytes codes = glyph_code_bytes();
-    std::mt19937 random(6);
-    for (int round = 0; round < 12; ++round) {
-        Bytes document = random_document(random, round < 6 ? 3000 : 200000);
-        for (const Mode& mode : modes)
-            expect_same_extraction(state_for(mode, codes), document,
-                                   std::string(mode.name) + ", round " + std::to_string(round));
+    // Box-drawing glyphs that the random references reach, among other glyphs
+    // listed: under the box conversion (which the box pieces among the other
+    // items turn on) a reference to one is written another way.
+    const struct {
+        const char* name;
+        std::vector<uint16_t> more;
+    } glyph_lists[] = {{"", {}},
+                       {", box-drawing glyphs listed", {0xB0A2, 0xA9A4, 0xB0A3, 0xA9A6, 0xA9E0}}};
+    for (const auto& list : glyph_lists) {
+        Bytes codes = glyph_code_bytes(list.more);
+        std::mt19937 random(6);
+        for (int round = 0; round < 12; ++round) {
+            Bytes document = random_document(random, round < 6 ? 3000 : 200000);
+            for (const Mode& mode : modes)
+                expect_same_extraction(state_for(mode, codes), document,
+                                       std::string(mode.name) + list.name + ", round " +
+                                           std::to_string(round));
+        }
     }
 }
 
@@ -223,6 +237,27 @@ TEST(TextRuns, ItemsAtTheEdgesOfTheBlockAndTheWindow) {
                 expect_same_extraction(state_for(mode, codes), document, label);
             }
         }
+    }
+}
+
+// Behind a run and a colour token (which writes nothing in plain text): the
+// end token, with items behind it that the text must not take; and a link
+// token whose second token is no highlight, which the link item takes
+// whatever it is.
+TEST(TextRuns, ItemsBehindARunAndATokenAreTakenWhole) {
+    Bytes codes = glyph_code_bytes();
+    const Bytes behind[] = {{0x00, 0x00}, {0x06, 0x03, 0x41, 0x42}};
+    for (const Bytes& item : behind) {
+        Bytes document;
+        for (int n = 0; n < 300; ++n) {
+            document.insert(document.end(), 20, 'a');
+            document.insert(document.end(), {0x01, 0x07});
+            document.insert(document.end(), item.begin(), item.end());
+        }
+        document.insert(document.end(), {0x0A, 0x09, 'c', 0x00, 0x00});
+        for (const Mode& mode : modes)
+            expect_same_extraction(state_for(mode, codes), document,
+                                   std::string(mode.name) + ", item " + std::to_string(item[0]));
     }
 }
 
