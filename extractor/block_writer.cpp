@@ -1,129 +1,27 @@
 #include "extractor/block_writer.h"
 
-#include <chrono>
-#include <functional>
 #include <new>
-#include <system_error>
 #include <utility>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace quill {
 
 namespace {
 
-// How long the writer looks for the next block before it sleeps: longer
-// than the decoder takes to fill one, so that handing a block over seldom has
-// to wake it, which costs the decoder more than a block's write.
-constexpr auto writer_watch = std::chrono::microseconds(500);
-
-// Whether something came for the writer while it watched; it watches only
-// when the process may run on more than one processor.
-bool came_while_watching(BlockWriter& w) {
-    if (!w.watches) return false;
-    const auto until = std::chrono::steady_clock::now() + writer_watch;
-    for (;;) {
-        for (int spin = 0; spin < 64; ++spin) {
-            if (w.handed.load()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        if (std::chrono::steady_clock::now() >= until) return false;
-    }
-}
-
-// The second thread: writes each block handed over, until told to stop.
-void write_blocks(BlockWriter& w) {
-    for (;;) {
-        if (!came_while_watching(w)) {
-            std::unique_lock<std::mutex> held(w.lock);
-            w.sleeping.store(true);
-            w.changed.wait(held, [&] { return w.handed.load(); });
-            w.sleeping.store(false);
-        }
-        std::unique_lock<std::mutex> held(w.lock);
-        if (!w.busy) return; // stopping
-        uint8_t* bytes = w.bytes;
-        size_t size = w.size;
-        held.unlock();
-        if (w.finish.finish != nullptr) w.finish.finish(w.finish.context, bytes, size);
-        bool written = size == 0 || write_to_sink(*w.sink, bytes, size);
-        held.lock();
-        if (!written) w.refused = true;
-        w.busy = false;
-        w.handed.store(w.stopping);
-        w.changed.notify_all();
-    }
-}
-
-// Tells the writer that a block or the stop is there, waking it only when
-// it sleeps.
-void signal_writer(BlockWriter& w) {
-    w.handed.store(true);
-    if (w.sleeping.load()) {
-        std::lock_guard<std::mutex> held(w.lock);
-        w.changed.notify_all();
-    }
-}
-
-// Whether the process may run on more than one processor.
-bool several_processors() {
-#if defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
-#endif
-    return std::thread::hardware_concurrency() > 1;
+// The writing thread's work on a block: finish it, then write it to the sink.
+bool finish_and_write(void* context, uint8_t* bytes, size_t size) {
+    BlockOutput& out = *static_cast<BlockOutput*>(context);
+    if (out.finish.finish != nullptr) out.finish.finish(out.finish.context, bytes, size);
+    return size == 0 || write_to_sink(out.sink, bytes, size);
 }
 
 } // namespace
-
-bool start_block_writer(BlockWriter& writer, OutputSink& sink, BlockFinish finish) {
-    writer.sink = &sink;
-    writer.finish = finish;
-    writer.watches = several_processors();
-    try {
-        writer.thread = std::thread(write_blocks, std::ref(writer));
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
-
-bool wait_for_block_writer(BlockWriter& writer) {
-    std::unique_lock<std::mutex> held(writer.lock);
-    writer.changed.wait(held, [&] { return !writer.busy; });
-    return !writer.refused;
-}
-
-void hand_over_block(BlockWriter& writer, uint8_t* bytes, size_t size) {
-    {
-        std::lock_guard<std::mutex> held(writer.lock);
-        writer.bytes = bytes;
-        writer.size = size;
-        writer.busy = true;
-    }
-    signal_writer(writer);
-}
-
-void stop_block_writer(BlockWriter& writer) {
-    if (!writer.thread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> held(writer.lock);
-        writer.stopping = true;
-    }
-    signal_writer(writer);
-    writer.thread.join();
-}
 
 BlockOutput::BlockOutput(OutputBlock& output, OutputSink& to, BlockFinish work)
     : block(output), sink(to), finish(work), own_bytes(output.bytes) {
     if (sink.discard) return;
     second_block.reset(new (std::nothrow) uint8_t[work_block_size]);
     other_bytes = second_block.get();
-    behind = second_block && start_block_writer(writer, sink, finish);
+    behind = second_block && start_block_writer(writer, BlockWork{finish_and_write, this});
 }
 
 BlockOutput::~BlockOutput() {

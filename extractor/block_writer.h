@@ -1,17 +1,14 @@
-// Writes filled output blocks on a second thread while the next block fills,
-// so that the system's copying of the text overlaps the decoding.
+// The extractor's output blocks on their way out: written at once, or by the
+// block writer on a second thread while the other block fills.
 #pragma once
 
+#include "common/block_writer.h"
 #include "common/console.h"
 #include "extractor/output_block.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace quill {
 
@@ -21,35 +18,6 @@ struct BlockFinish {
     void (*finish)(void* context, uint8_t* bytes, size_t size) = nullptr;
     void* context = nullptr;
 };
-
-struct BlockWriter {
-    OutputSink* sink = nullptr;
-    BlockFinish finish;
-    std::thread thread;
-    std::mutex lock;
-    std::condition_variable changed;
-    uint8_t* bytes = nullptr; // the block being written
-    size_t size = 0;
-    bool busy = false;
-    bool refused = false; // a write was refused or short
-    bool stopping = false;
-    // Set while a block or the stop waits for the writer; read without the
-    // lock by the writer watching for it.
-    std::atomic<bool> handed{false};
-    std::atomic<bool> sleeping{false}; // the writer waits on `changed`
-    bool watches = false;              // the writer watches before it sleeps
-};
-
-// Starts the thread; false when the system gives none (the caller then
-// writes by itself).
-bool start_block_writer(BlockWriter& writer, OutputSink& sink, BlockFinish finish);
-// Waits until the block handed over last is written; false when any write
-// was refused.
-bool wait_for_block_writer(BlockWriter& writer);
-// Hands a block over; it must stay untouched until wait_for_block_writer.
-void hand_over_block(BlockWriter& writer, uint8_t* bytes, size_t size);
-// Lets the block in hand be written, then ends the thread.
-void stop_block_writer(BlockWriter& writer);
 
 // Where filled blocks go: straight to the sink, or, when a second block and
 // a thread are at hand, to the block writer while the other block fills.
