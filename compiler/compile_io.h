@@ -13,8 +13,14 @@ struct CompileIo {
     // itself (text_file " read error.") when the read fails.
     size_t (*read_source)(void* context, uint8_t* buffer, size_t size) = nullptr;
     // Appends bytes to the generated program behind what was written before
-    // (flush_output). Ends the run itself on a write error.
+    // (flush_output). Ends the run itself on a write error. The bytes stay
+    // untouched until the next write_output or finish_output returns, so the
+    // caller may write them on another thread meanwhile.
     void (*write_output)(void* context, const uint8_t* bytes, size_t size) = nullptr;
+    // Called once, last, before the pass returns and its buffers go: returns
+    // when every byte given to write_output is written. Ends the run itself
+    // on a write error. May be null when write_output writes at once.
+    void (*finish_output)(void* context) = nullptr;
     // Turning indicator, one step per line end (also one that closes the
     // status line), or nothing. The steps come in batches, given before every
     // read and write and before the pass returns, so the console shows the

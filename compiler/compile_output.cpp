@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quill {
 
@@ -117,6 +118,8 @@ void end_line(CompileState& s) {
         write_out(s, s.document);
         s.document_written += static_cast<uint32_t>(s.document.size());
         s.document.clear();
+        // The chunk stays as it is until the next write: fill the other buffer.
+        std::swap(s.document, s.written_chunk);
         // A line of many tokens may have grown the buffer; give that back.
         if (s.document.capacity() > document_buffer_size)
             s.document.keep_room(document_buffer_size);
@@ -159,6 +162,7 @@ void make_room(CompileState& s, size_t size) {
 
 void start_document(CompileState& s) {
     s.document.reserve(document_buffer_size);
+    s.written_chunk.reserve(document_buffer_size);
     s.status.reserve(status_line_capacity);
     write_pending(s, colour_kind, s.colour);
     write_pending(s, style_kind, s.style);

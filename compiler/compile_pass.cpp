@@ -82,12 +82,14 @@ CompileResult compile_source(const CompileIo& io, GlyphList& glyphs, PictureName
     start_reading(s.source, io);
     start_document(s);
     read_text(s);
-    if (s.outcome != CompileStatus::done) {
+    CompileResult result{s.outcome, s.document_written};
+    if (s.outcome != CompileStatus::done)
         // The turning indicator has shown every line end before the failure.
         give_due_spins(s.source);
-        return CompileResult{s.outcome, s.document_written};
-    }
-    return CompileResult{CompileStatus::done, finish_document(s)};
+    else
+        result.written = finish_document(s);
+    if (io.finish_output) io.finish_output(io.context);
+    return result;
 }
 
 } // namespace quill

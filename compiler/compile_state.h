@@ -60,6 +60,8 @@ struct CompileState {
     // line start; the start of the current line; the anchors of the current
     // line, in the order of their commands, put in front of it at its end.
     ByteBuffer document;
+    // The chunk given to write_output last, untouched while it is written.
+    ByteBuffer written_chunk;
     size_t line_start = 0;
     ByteBuffer line_anchors;
     uint32_t document_written = 0; // bytes already passed to write_output

@@ -28,12 +28,15 @@ size_t read_source(void* context, uint8_t* buffer, size_t size) {
 }
 
 void write_output(void* context, const uint8_t* bytes, size_t size) {
-    append_output(*static_cast<PassContext*>(context)->state, bytes, size);
+    hand_over_output(*static_cast<PassContext*>(context)->state, bytes, size);
+}
+
+void finish_output(void* context) {
+    wait_for_output(*static_cast<PassContext*>(context)->state);
 }
 
 void spin_steps(void* context, size_t count) {
-    const SourceText& text = *static_cast<PassContext*>(context)->text;
-    if (text.spin_steps) text.spin_steps(text.context, count);
+    output_spin_steps(*static_cast<PassContext*>(context)->state, count);
 }
 
 // The viewer image and the header template in memory, as the options make them.
@@ -56,8 +59,13 @@ CompileStatus build_program(RunState& s, const SourceText& text) {
     io.context = &context;
     io.read_source = read_source;
     io.write_output = write_output;
+    io.finish_output = finish_output;
     io.spin_steps = spin_steps;
+    // The document's chunks are written on a second thread while the pass
+    // makes the next.
+    start_output_behind(s, text.spin_steps, text.context);
     CompileResult compiled = compile_source(io, s.glyphs, s.pictures, s.viewer);
+    stop_output_behind(s); // finish_output has waited for every block
     if (compiled.status != CompileStatus::done) return compiled.status;
     if (text.after_pass) text.after_pass(text.context);
 

@@ -2,12 +2,14 @@
 // the in-memory header and viewer image that every step reads and writes.
 #pragma once
 
+#include "common/block_writer.h"
 #include "common/host.h"
 #include "common/program_layout.h"
 #include "common/work_block.h"
 #include "compiler/glyph_list.h"
 #include "compiler/picture_names.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,18 @@ struct Options {
     bool run_after = false;        // /r
     bool self_export = false;      // /s
     bool utf8 = false;             // /u: the text (and a UTF-8 UserHelp.Ini) is UTF-8
+};
+
+// The generated program's blocks written on a second thread while the compile
+// pass fills the next, and the indicator steps held back until the block
+// before them is written.
+struct OutputBehind {
+    BlockWriter writer;
+    bool running = false; // the thread is there
+    bool in_hand = false; // a block was handed over and not waited for yet
+    size_t held_spins = 0;
+    void (*spin_steps)(void* context, size_t count) = nullptr;
+    void* spin_context = nullptr;
 };
 
 struct RunState {
@@ -36,6 +50,7 @@ struct RunState {
 
     // Bytes of the generated program written behind its header.
     uint32_t output_position = 0;
+    OutputBehind behind;
 
     uint8_t header[header_size] = {};
     uint8_t viewer[viewer_size] = {};
