@@ -33,4 +33,33 @@ TEST(ConsoleOrder, EveryIndicatorStepComesBeforeTheSummary) {
     }
 }
 
+TEST(ConsoleOrder, TheIndicatorShowsEveryLineBeforeTheTextIsRefused) {
+    // Chunks of the document are written before the pass stops at the first
+    // character the glyph list cannot take: the indicator shows every line
+    // end before it, then the message comes.
+    std::string text = "Title\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(70, 'q') + "\n";
+    int added = 0;
+    for (int first = 0xB0; first <= 0xF7 && added < 6800; ++first)
+        for (int second = 0xA1; second <= 0xFE; ++second, ++added) {
+            text += static_cast<char>(first);
+            text += static_cast<char>(second);
+            if (added % 30 == 29) text += "\n";
+        }
+    TempDirectory dir;
+    write_text(dir.file("doc.txt"), text);
+    RunOptions on_terminal(dir.path);
+    on_terminal.terminal = true;
+    RunResult run = run_program({"doc.txt"}, on_terminal);
+    EXPECT_EQ(run.exit_code, 255);
+    const char* const steps[4] = {"- \r", "\\ \r", "| \r", "/ \r"};
+    // The title, the 3000 lines and 224 lines of 30 characters.
+    std::string expected = banner();
+    for (int i = 0; i < 1 + 3000 + 224; ++i)
+        expected += steps[i % 4];
+    expected += "doc.txt has too many different Chinese characters.\r\n";
+    EXPECT_TRUE(run.output == expected) << run.output.substr(run.output.size() - 80);
+}
+
 } // namespace

@@ -285,7 +285,8 @@ TEST(QuillexFaults, FullDiskInEveryBlock) {
 
 TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
     // Every line the same: 4 line-start bytes, 70 characters and the line end,
-    // so a chunk is the first 856 lines that pass 0xFE00 bytes.
+    // so a chunk is the first 856 lines that pass 0xFE00 bytes; the sixth and
+    // last chunk is written as the pass ends, after the indicator's last step.
     const std::string line(70, 'q');
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -293,7 +294,12 @@ TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
     constexpr uint64_t document_position = 0x18D0;
     constexpr uint64_t chunk_bytes = 856 * 76;
     const std::string error = "doc.exe write error.";
-    for (int failing_chunk : {1, 3, 5}) {
+    struct Failure {
+        int chunk;
+        int lines_shown;
+    } failures[] = {{1, 856}, {3, 3 * 856}, {5, 5 * 856}, {6, 5000}};
+    for (const Failure& failure : failures) {
+        const int failing_chunk = failure.chunk;
         TempDirectory dir;
         dir.write("doc.txt", text);
         Snapshot before = snapshot(dir.path);
@@ -303,7 +309,7 @@ TEST(QuillexFaults, FullDiskInALaterChunkOfTheDocument) {
         RunResult result = quillex(dir, on_terminal);
         // The indicator for the lines of the refused chunk, then at once the
         // message, and the line end that a terminal gets at the end.
-        EXPECT_EQ(result.output, banner + spins(856 * failing_chunk) + error + "\r\n")
+        EXPECT_EQ(result.output, banner + spins(failure.lines_shown) + error + "\r\n")
             << failing_chunk;
         EXPECT_EQ(result.exit_code, 255);
         EXPECT_EQ(differences(before, snapshot(dir.path), {{"doc.exe"}, {}}), "") << failing_chunk;
