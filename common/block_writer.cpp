@@ -17,6 +17,8 @@ namespace {
 // it, which costs the filling thread more than a block's write.
 constexpr auto writer_watch = std::chrono::microseconds(500);
 
+constexpr uintptr_t cache_line_size = 64;
+
 // Whether something came for the writer while it watched; it watches only
 // when the process may run on more than one processor.
 bool came_while_watching(BlockWriter& w) {
@@ -31,6 +33,21 @@ bool came_while_watching(BlockWriter& w) {
         }
         if (std::chrono::steady_clock::now() >= until) return false;
     }
+}
+
+// Takes a written block out of the caches. The filling thread writes into
+// it next: without its lines held by this processor, its stores need not wait
+// for each line to be taken back from here first.
+void leave_caches(const uint8_t* bytes, size_t size) {
+#if defined(__SSE2__)
+    const uintptr_t end = reinterpret_cast<uintptr_t>(bytes) + size;
+    uintptr_t line = reinterpret_cast<uintptr_t>(bytes) & ~(cache_line_size - 1);
+    for (; line < end; line += cache_line_size)
+        __builtin_ia32_clflush(reinterpret_cast<const void*>(line));
+#else
+    (void)bytes;
+    (void)size;
+#endif
 }
 
 // The second thread: writes each block handed over, until told to stop.
@@ -48,6 +65,8 @@ void write_blocks(BlockWriter& w) {
         size_t size = w.size;
         held.unlock();
         bool written = w.work.write(w.work.context, bytes, size);
+        // On one processor both threads share its caches: the block stays.
+        if (w.watches) leave_caches(bytes, size);
         held.lock();
         if (!written) w.refused = true;
         w.busy = false;
