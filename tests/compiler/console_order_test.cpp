@@ -40,13 +40,7 @@ TEST(ConsoleOrder, TheIndicatorShowsEveryLineBeforeTheTextIsRefused) {
     std::string text = "Title\n";
     for (int i = 0; i < 3000; ++i)
         text += std::string(70, 'q') + "\n";
-    int added = 0;
-    for (int first = 0xB0; first <= 0xF7 && added < 6800; ++first)
-        for (int second = 0xA1; second <= 0xFE; ++second, ++added) {
-            text += static_cast<char>(first);
-            text += static_cast<char>(second);
-            if (added % 30 == 29) text += "\n";
-        }
+    text += too_many_different_characters();
     TempDirectory dir;
     write_text(dir.file("doc.txt"), text);
     RunOptions on_terminal(dir.path);

@@ -248,14 +248,7 @@ TEST(GeneratedProgram, LengthThatIsAMultipleOf512) {
 }
 
 TEST(GeneratedProgram, TooManyDifferentCharactersEndTheRun) {
-    std::string text = "Title\n";
-    int added = 0;
-    for (int first = 0xB0; first <= 0xF7 && added < 6800; ++first)
-        for (int second = 0xA1; second <= 0xFE; ++second, ++added) {
-            text += static_cast<char>(first);
-            text += static_cast<char>(second);
-            if (added % 30 == 29) text += "\n";
-        }
+    std::string text = "Title\n" + too_many_different_characters();
     TempDirectory dir;
     write_text(dir.file("doc.txt"), text);
     RunResult run = run_program({"doc.txt"}, RunOptions(dir.path));

@@ -48,6 +48,18 @@ std::string banner() {
     return std::string(maker_notice) + "  " + rights_notice + "\r\n\n";
 }
 
+std::string too_many_different_characters() {
+    std::string text;
+    int added = 0;
+    for (int first = 0xB0; first <= 0xF7 && added < 6800; ++first)
+        for (int second = 0xA1; second <= 0xFE; ++second, ++added) {
+            text += static_cast<char>(first);
+            text += static_cast<char>(second);
+            if (added % 30 == 29) text += "\n";
+        }
+    return text;
+}
+
 uint32_t Program::far_pointer(int slot) const {
     return position_of(read_far_pointer(bytes.data() + header_size + 4 * slot));
 }

@@ -41,6 +41,10 @@ RunResult run_program(const std::vector<std::string>& arguments, const RunOption
 // The banner line that starts every run's output.
 std::string banner();
 
+// More different GB2312 characters than the glyph list holds: whole rows of
+// them from 0xB0A1 on, 6800 at least, a line feed behind every 30.
+std::string too_many_different_characters();
+
 // A generated program, read back through its far pointers.
 struct Program {
     Bytes bytes;
