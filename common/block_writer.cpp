@@ -85,7 +85,8 @@ void signal_writer(BlockWriter& w) {
     }
 }
 
-// Whether the process may run on more than one processor.
+} // namespace
+
 bool several_processors() {
 #if defined(__linux__)
     cpu_set_t set;
@@ -93,8 +94,6 @@ bool several_processors() {
 #endif
     return std::thread::hardware_concurrency() > 1;
 }
-
-} // namespace
 
 bool start_block_writer(BlockWriter& writer, BlockWork work) {
     writer.work = work;

@@ -35,6 +35,9 @@ struct BlockWriter {
     bool watches = false;              // the writer watches before it sleeps
 };
 
+// Whether the process may run on more than one processor.
+bool several_processors();
+
 // Starts the thread; false when the system gives none (the caller then
 // writes by itself).
 bool start_block_writer(BlockWriter& writer, BlockWork work);

@@ -41,7 +41,9 @@ void start_output_behind(RunState& s, void (*spin_steps)(void* context, size_t c
     OutputBehind& b = s.behind;
     b.spin_steps = spin_steps;
     b.spin_context = spin_context;
-    b.running = start_block_writer(b.writer, BlockWork{write_program_block, &s});
+    // On one processor the thread only adds switches: write at once.
+    b.running =
+        several_processors() && start_block_writer(b.writer, BlockWork{write_program_block, &s});
 }
 
 void hand_over_output(RunState& s, const uint8_t* bytes, size_t size) {

@@ -19,7 +19,8 @@ inline void flush_output(RunState& s, size_t size) {
 }
 
 // Starts writing on a second thread; `spin_steps` (may be null) turns the
-// indicator. Without a thread every write is made at once.
+// indicator. On one processor, or without a thread, every write is made at
+// once.
 void start_output_behind(RunState& s, void (*spin_steps)(void* context, size_t count),
                          void* spin_context);
 // As append_output, but the bytes are written on the second thread and must
