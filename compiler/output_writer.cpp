@@ -52,13 +52,12 @@ void hand_over_output(RunState& s, const uint8_t* bytes, size_t size) {
         return;
     }
     wait_for_output(s);
-    if (size == 0) return;
-    if (!within_reach(s, size)) {
-        s.output_position += static_cast<uint32_t>(size);
-        return;
+    // As in append_output: past the far pointers' reach only count.
+    if (size > 0 && within_reach(s, size)) {
+        // The writing thread only reads the bytes.
+        hand_over_block(s.behind.writer, const_cast<uint8_t*>(bytes), size);
+        s.behind.in_hand = true;
     }
-    hand_over_block(s.behind.writer, const_cast<uint8_t*>(bytes), size);
-    s.behind.in_hand = true;
     s.output_position += static_cast<uint32_t>(size);
 }
 
