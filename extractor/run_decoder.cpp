@@ -263,6 +263,21 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                     in_link = false;
                     continue;
                 }
+                if (t.action[b] == ItemAction::fixed_text) {
+                    // A font character written as a command or as a box code
+                    // takes one column, as the characters of a run do.
+                    if (b >= box_top_left && b <= box_vertical) {
+                        TextOut out{o};
+                        box_code(s, out, box_codes[b - box_top_left]);
+                        o += out.size;
+                        box_conversion = t.box_glyphs;
+                    } else {
+                        std::memcpy(o, t.text[b].data(), 4);
+                        o += t.length[b];
+                    }
+                    ++p;
+                    continue;
+                }
                 // Any other item as decode_item takes it, with the look-ahead
                 // it would have and room for its longest text.
                 const size_t left = available - static_cast<size_t>(p - items);
