@@ -263,19 +263,31 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                     in_link = false;
                     continue;
                 }
-                if (t.action[b] == ItemAction::fixed_text) {
-                    // A font character written as a command or as a box code
-                    // takes one column, as the characters of a run do.
-                    if (b >= box_top_left && b <= box_vertical) {
-                        TextOut out{o};
-                        box_code(s, out, box_codes[b - box_top_left]);
-                        o += out.size;
-                        box_conversion = t.box_glyphs;
-                    } else {
-                        std::memcpy(o, t.text[b].data(), 4);
-                        o += t.length[b];
-                    }
-                    ++p;
+                if (t.action[b] == ItemAction::fixed_text || b == box_horizontal) {
+                    // Font characters written as commands or as box codes
+                    // take a column a byte, as the characters of a run do;
+                    // box drawings bring many in a row.
+                    do {
+                        if (is_horizontal_pair(p)) {
+                            TextOut out{o};
+                            box_code(s, out, horizontal_pair_code);
+                            o += out.size;
+                            p += 2;
+                            box_conversion = t.box_glyphs;
+                        } else if (b >= box_top_left && b <= box_vertical && b != box_horizontal) {
+                            TextOut out{o};
+                            box_code(s, out, box_codes[b - box_top_left]);
+                            o += out.size;
+                            ++p;
+                            box_conversion = t.box_glyphs;
+                        } else {
+                            std::memcpy(o, t.text[b].data(), 4);
+                            o += t.length[b];
+                            ++p;
+                        }
+                        b = *p;
+                    } while (p < safe &&
+                             (t.action[b] == ItemAction::fixed_text || b == box_horizontal));
                     continue;
                 }
                 // Any other item as decode_item takes it, with the look-ahead
