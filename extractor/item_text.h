@@ -67,6 +67,15 @@ struct TextOut {
     }
 };
 
+// With /e: a box-drawing code, with the box conversion turned on first.
+inline void box_code(UncompileState& s, TextOut& out, uint16_t code) {
+    if (!s.model.box_conversion) {
+        out.command(letter_box_conversion);
+        s.model.box_conversion = true;
+    }
+    out.put_code(code);
+}
+
 inline void font_char_as_command(TextOut& out, const UncompileState& s, uint8_t code) {
     if (s.save_commands)
         out.hex_command(letter_font_character, code);

@@ -38,6 +38,11 @@ void fill_item_texts(ItemTexts& t, const UncompileState& s) {
                                                                   : ItemAction::fixed_text;
         }
     }
+    for (int b = 0; b < 256; ++b) {
+        t.run_start[0][b] =
+            t.action[b] == ItemAction::glyph || t.action[b] == ItemAction::self_text;
+        t.run_start[1][b] = t.run_start[0][b] && b != backslash;
+    }
     for (size_t i = 0; i < t.glyph.size(); ++i) {
         glyph_text(s, i, t.glyph[i].data());
         if (s.info_present && i < s.glyph_count) {
@@ -175,9 +180,7 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                                            (text_room - scan_width) / most_text_per_item_byte + 1);
         while (p < safe) {
             uint8_t b = *p;
-            // In a link a backslash needs a block before it.
-            if (!general && (b >= first_glyph_lead || (t.action[b] == ItemAction::self_text &&
-                                                       !(in_link && b == backslash)))) {
+            if (!general && t.run_start[in_link][b]) {
                 // Text mixes font characters that stand for themselves and
                 // glyph references; both take one text byte per item byte.
                 // A reference takes the byte behind its lead, whatever it is.
@@ -261,6 +264,33 @@ size_t decode_mode_run(UncompileState& s, const ItemTexts& t, const uint8_t* ite
                     line_start = p;
                     line_start_column = 0;
                     in_link = false;
+                    continue;
+                }
+                if (t.action[b] == ItemAction::fixed_text || b == box_horizontal) {
+                    // Font characters written as commands or as box codes
+                    // take a column a byte, as the characters of a run do;
+                    // box drawings bring many in a row.
+                    do {
+                        if (is_horizontal_pair(p)) {
+                            TextOut out{o};
+                            box_code(s, out, horizontal_pair_code);
+                            o += out.size;
+                            p += 2;
+                            box_conversion = t.box_glyphs;
+                        } else if (b >= box_top_left && b <= box_vertical && b != box_horizontal) {
+                            TextOut out{o};
+                            box_code(s, out, box_codes[b - box_top_left]);
+                            o += out.size;
+                            ++p;
+                            box_conversion = t.box_glyphs;
+                        } else {
+                            std::memcpy(o, t.text[b].data(), 4);
+                            o += t.length[b];
+                            ++p;
+                        }
+                        b = *p;
+                    } while (p < safe &&
+                             (t.action[b] == ItemAction::fixed_text || b == box_horizontal));
                     continue;
                 }
                 // Any other item as decode_item takes it, with the look-ahead

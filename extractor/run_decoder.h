@@ -21,6 +21,9 @@ enum class ItemAction : uint8_t { self_text, fixed_text, glyph, line_end, token,
 // decides it, and the two text bytes of every glyph reference.
 struct ItemTexts {
     std::array<ItemAction, 256> action{};
+    // Whether a run of text starts at an item, by its first byte: outside a
+    // link [0] and in one [1], where a backslash needs a block before it.
+    std::array<std::array<bool, 256>, 2> run_start{};
     std::array<uint8_t, 256> length{};
     std::array<std::array<uint8_t, 4>, 256> text{};
     std::array<std::array<uint8_t, 2>, 256 * (256 - first_glyph_lead)> glyph{};

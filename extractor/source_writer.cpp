@@ -319,14 +319,6 @@ bool glyph_item(UncompileState& s, TextOut& out, size_t index) {
     return true;
 }
 
-void box_code(UncompileState& s, TextOut& out, uint16_t code) {
-    if (!s.model.box_conversion) {
-        out.command(letter_box_conversion);
-        s.model.box_conversion = true;
-    }
-    out.put_code(code);
-}
-
 size_t font_character(UncompileState& s, TextOut& out, const uint8_t* item, size_t available) {
     uint8_t b = item[0];
     size_t consumed = 1;
