@@ -2,7 +2,7 @@
 
 #include "common/document.h"
 #include "common/source_language.h"
-#include "extractor/block_writer.h"
+#include "extractor/block_output.h"
 #include "extractor/item_text.h"
 #include "extractor/run_decoder.h"
 #include "extractor/source_writer.h"

@@ -1,4 +1,4 @@
-#include "extractor/block_writer.h"
+#include "extractor/block_output.h"
 
 #include <new>
 #include <utility>
