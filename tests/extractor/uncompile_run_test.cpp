@@ -190,6 +190,13 @@ void expect_same_extraction(const UncompileState& state, const Bytes& document,
     EXPECT_TRUE(got.printed == expected.printed) << label;
 }
 
+// The same extraction both ways in every mode; `label` follows the mode's name.
+void expect_same_in_every_mode(const Bytes& codes, const Bytes& document,
+                               const std::string& label) {
+    for (const Mode& mode : modes)
+        expect_same_extraction(state_for(mode, codes), document, std::string(mode.name) + label);
+}
+
 TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
     // Box-drawing glyphs that the random references reach, among other glyphs
     // listed: under the box conversion (which the box pieces among the other
@@ -204,10 +211,8 @@ TEST(TextRuns, UncompileAgreesWithDecodingItemByItem) {
         std::mt19937 random(6);
         for (int round = 0; round < 12; ++round) {
             Bytes document = random_document(random, round < 6 ? 3000 : 200000);
-            for (const Mode& mode : modes)
-                expect_same_extraction(state_for(mode, codes), document,
-                                       std::string(mode.name) + list.name + ", round " +
-                                           std::to_string(round));
+            expect_same_in_every_mode(codes, document,
+                                      list.name + std::string(", round ") + std::to_string(round));
         }
     }
 }
@@ -255,9 +260,7 @@ TEST(TextRuns, ItemsBehindARunAndATokenAreTakenWhole) {
             document.insert(document.end(), item.begin(), item.end());
         }
         document.insert(document.end(), {0x0A, 0x09, 'c', 0x00, 0x00});
-        for (const Mode& mode : modes)
-            expect_same_extraction(state_for(mode, codes), document,
-                                   std::string(mode.name) + ", item " + std::to_string(item[0]));
+        expect_same_in_every_mode(codes, document, ", item " + std::to_string(item[0]));
     }
 }
 
@@ -272,9 +275,7 @@ TEST(TextRuns, ItemsWithTheLongestTextsFillBlockAfterBlock) {
         while (document.size() < 3 * work_block_size)
             document.insert(document.end(), items.begin(), items.end());
         document.insert(document.end(), {0x0A, 0x09, 'a', 0x00, 0x00});
-        for (const Mode& mode : modes)
-            expect_same_extraction(state_for(mode, codes), document,
-                                   std::string(mode.name) + ", item " + std::to_string(items[0]));
+        expect_same_in_every_mode(codes, document, ", item " + std::to_string(items[0]));
     }
 }
 
