@@ -107,7 +107,7 @@ void run_compiler(int argc, char** argv, bool keep_within_reach) {
     read_command_line(s, argc, argv);
     open_files(s);
     build_from_source(s);
-    if (!finish_replacement(s.output)) fail_and_exit(s, s.exe_file + " write error.");
+    if (!finish_replacement(s.output)) fail_writing(s);
     std::string summary = s.text_file + " -> " + s.exe_file + "\n\r";
     print_message(summary.c_str());
 

@@ -9,7 +9,7 @@ void end_run(RunState& s, const std::string& text, int code) {
     // A block still being written comes first: when its write failed, that
     // error is the message, as when each block is written at once.
     if (!stop_output_behind(s)) {
-        print_message((s.exe_file + " write error.").c_str());
+        print_message(write_error_text(s).c_str());
         code = exit_failure;
     } else {
         print_message(text.c_str());

@@ -17,4 +17,13 @@ namespace quill {
     end_run(s, text, exit_failure);
 }
 
+// The message of a failed write to the generated program.
+inline std::string write_error_text(const RunState& s) {
+    return s.exe_file + " write error.";
+}
+
+[[noreturn]] inline void fail_writing(RunState& s) {
+    fail_and_exit(s, write_error_text(s));
+}
+
 } // namespace quill

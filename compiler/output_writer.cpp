@@ -32,7 +32,7 @@ void append_output(RunState& s, const uint8_t* bytes, size_t size) {
         s.output_position += static_cast<uint32_t>(size);
         return;
     }
-    if (!write_file(s.output, bytes, size)) fail_and_exit(s, s.exe_file + " write error.");
+    if (!write_file(s.output, bytes, size)) fail_writing(s);
     s.output_position += static_cast<uint32_t>(size);
 }
 
@@ -70,7 +70,7 @@ void output_spin_steps(RunState& s, size_t count) {
 }
 
 void wait_for_output(RunState& s) {
-    if (!catch_up(s)) fail_and_exit(s, s.exe_file + " write error.");
+    if (!catch_up(s)) fail_writing(s);
 }
 
 bool stop_output_behind(RunState& s) {

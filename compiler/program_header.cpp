@@ -64,7 +64,7 @@ void write_image(RunState& s) {
     if (seek_file(s.output, 0, SeekFrom::start) != 0 ||
         !write_file(s.output, s.header, header_size) ||
         !write_file(s.output, s.viewer, viewer_size))
-        fail_and_exit(s, s.exe_file + " write error.");
+        fail_writing(s);
 }
 
 void finish_header(RunState& s) {
